@@ -1,0 +1,33 @@
+# The two commands a newcomer needs. Both install what is missing first.
+JOBS ?= $(shell nproc)
+BUILD ?= build
+
+.PHONY: all bootstrap build test test-asan test-tsan fuzz-long run clean
+
+all: build
+
+bootstrap:
+	@scripts/bootstrap
+
+build: bootstrap
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+# Every test, inside a private D-Bus session with an unlocked keyring for the credential tests.
+test: build
+	@scripts/with-keyring ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The sanitizer builds; slow, so not part of `make test`.
+test-asan: bootstrap
+	@cmake --preset asan >/dev/null && cmake --build --preset asan -j $(JOBS)
+	@scripts/with-keyring ctest --preset asan -j $(JOBS)
+
+test-tsan: bootstrap
+	@cmake --preset tsan >/dev/null && cmake --build --preset tsan -j $(JOBS)
+	@scripts/with-keyring ctest --preset tsan -j $(JOBS)
+
+run: build
+	@scripts/run-demo $(BUILD)
+
+clean:
+	rm -rf $(BUILD) build-asan build-tsan

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QTimer>
+
+#include <functional>
+
+namespace platform {
+
+// The main thread's run loop: Qt's GUI-thread event loop, seen the way the app's screens use it.
+class RunLoop {
+public:
+    // Hands fn to the main thread without waiting; from the main thread it runs on a later turn.
+    static void post(std::function<void()> fn);
+
+    // True on the thread that runs the main loop.
+    static bool isMainThread();
+
+    // Runs the main loop until predicate() holds or timeoutMs pass; answers the predicate's last
+    // value. For tests and the script driver only: the app itself never spins the loop.
+    static bool runUntil(const std::function<bool()>& predicate, int timeoutMs);
+
+    // Runs the main loop for ms milliseconds.
+    static void runFor(int ms);
+};
+
+// A repeating timer on the main loop; it fires until it is destroyed or stopped.
+class RepeatingTimer {
+public:
+    RepeatingTimer(int intervalMs, std::function<void()> tick);
+    ~RepeatingTimer();
+    RepeatingTimer(const RepeatingTimer&) = delete;
+    RepeatingTimer& operator=(const RepeatingTimer&) = delete;
+
+    void stop();
+    bool isActive() const;
+
+private:
+    QTimer* m_timer;
+};
+
+// Starts fn on a new detached thread, one per operation, as the app's background work asks.
+void startDetachedThread(std::function<void()> fn);
+
+} // namespace platform
