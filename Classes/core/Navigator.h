@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// What the site client asks of the application controller. The controller implements it; the
+// client finds it through the platform's application object, so a test can put its own in place.
+class Navigator {
+public:
+    virtual ~Navigator() = default;
+    virtual void gotResult(const QString& page) = 0;
+    virtual void showActivityViewer() = 0;
+    virtual void hideActivityViewer() = 0;
+};

@@ -1,0 +1,4 @@
+#include "messaging/FriendMenuStructure.h"
+
+// Every field starts absent and the flag false.
+FriendMenuStructure::FriendMenuStructure() = default;
