@@ -14,22 +14,26 @@ using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 struct HttpRequest {
     QString url;
     QByteArray method = "GET";
-    HeaderList headers;      // sent as given, in order
+    // Sent as given, in order, with two exceptions. Content-Length is always the client's own
+    // count of the body, so that a redirect which turns a post into a GET sends none. A Cookie
+    // field replaces the store's cookies for this request (the store still keeps the answers').
+    HeaderList headers;
     QByteArray body;         // sent when not empty, or when method is POST
     int timeoutSeconds = 60; // whole transfer
 };
 
 struct HttpResponse {
-    bool received = false; // an answer arrived, whatever its status
+    bool received = false; // a whole answer arrived, whatever its status
     int status = 0;
-    HeaderList headers;    // of the final answer, after redirects
+    HeaderList headers; // of the final answer, after redirects
     QByteArray body;
     QString finalUrl;
-    QString error;         // why nothing arrived; never holds a cookie or a body
+    QString error; // why nothing arrived; never holds a cookie or a body
 };
 
-// HTTP over libcurl with the process's one cookie store (CookieStore). Redirects are followed;
-// TLS is always verified. Safe from any thread.
+// HTTP over libcurl with the process's one cookie store (CookieStore). Redirects are followed (a
+// loop ends after 20 of them); TLS is always verified. Safe from any thread; each thread keeps
+// its connections open between requests.
 class HttpClient {
 public:
     // Blocks the calling thread until the answer or the time-out.
@@ -45,6 +49,9 @@ public:
     // Runs the transfer in the background; every callback runs on the main loop, in order.
     // False when the transfer cannot be started.
     static bool sendAsync(const HttpRequest& request, Callbacks callbacks);
+
+    // Multiplies every request's time-out (tests of time-outs that cannot wait a minute).
+    static void setTimeoutScaleForTesting(double factor);
 };
 
 } // namespace platform

@@ -1,0 +1,219 @@
+#include "core/WapConnector.h"
+
+#include "core/Navigator.h"
+#include "messaging/FriendMenuStructure.h"
+#include "platform/base/Application.h"
+#include "platform/base/Log.h"
+#include "platform/base/Settings.h"
+#include "platform/net/CookieStore.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/NetworkActivity.h"
+#include "platform/net/TextCodec.h"
+
+#include <QUrl>
+
+#include <memory>
+
+using platform::HttpClient;
+using platform::HttpRequest;
+using platform::HttpResponse;
+using platform::Log;
+
+namespace {
+
+constexpr int shortTimeout = 20;
+constexpr int pageTimeout = 60;
+// A page's text goes to the log, but a huge page would swamp it.
+constexpr qsizetype loggedPageLength = 64 * 1024;
+
+Navigator* navigator()
+{
+    return dynamic_cast<Navigator*>(platform::Application::delegate());
+}
+
+// Shows the controller's activity overlay for as long as it lives.
+class Overlay {
+public:
+    Overlay()
+    {
+        if (auto* n = navigator())
+            n->showActivityViewer();
+    }
+    ~Overlay()
+    {
+        if (auto* n = navigator())
+            n->hideActivityViewer();
+    }
+    Overlay(const Overlay&) = delete;
+    Overlay& operator=(const Overlay&) = delete;
+};
+
+// application/x-www-form-urlencoded: the UTF-8 bytes, letters, digits and "*-._" as they are,
+// a blank as "+", every other byte as %XX.
+QByteArray formValue(const QString& value)
+{
+    QByteArray encoded = QUrl::toPercentEncoding(value, "* ", "~");
+    encoded.replace(' ', '+');
+    return encoded;
+}
+
+QString headersForLog(const platform::HeaderList& headers)
+{
+    QStringList lines;
+    for (const auto& [field, value] : headers) {
+        const bool cookie = field.compare("Set-Cookie", Qt::CaseInsensitive) == 0 ||
+                            field.compare("Cookie", Qt::CaseInsensitive) == 0;
+        lines.append(QString::fromUtf8(field) + ": " +
+                     (cookie ? QStringLiteral("(value left out)") : QString::fromUtf8(value)));
+    }
+    return lines.join('\n');
+}
+
+void logPage(const char* operation, const QString& text)
+{
+    QString shown = text.left(loggedPageLength);
+    if (text.size() > loggedPageLength)
+        shown += QStringLiteral("\n… (%1 more characters)").arg(text.size() - loggedPageLength);
+    Log::line(QString::fromLatin1(operation) + " : PAGE: \n" + shown);
+}
+
+void logFailure(const char* operation, const QString& address, const HttpResponse& answer)
+{
+    Log::line(QString::fromLatin1(operation) + " : no answer from " + address + " (" + answer.error + ')');
+}
+
+QList<QByteArray> setCookieValues(const platform::HeaderList& headers)
+{
+    QList<QByteArray> values;
+    for (const auto& [field, value] : headers)
+        if (field.compare("Set-Cookie", Qt::CaseInsensitive) == 0)
+            values.append(value);
+    return values;
+}
+
+} // namespace
+
+WapConnector::WapConnector() : constatntHttpPrefix_(platform::Settings::siteUrl())
+{
+}
+
+QString WapConnector::getFirstCookie()
+{
+    const bool first = !firstCookieSent_.exchange(true);
+    HttpRequest request;
+    request.url = first ? platform::Settings::firstCookieUrl() : constatntHttpPrefix_;
+    request.headers = {{"Content-Type", "application/xhtml+xml; charset=UTF-8"}};
+    request.timeoutSeconds = shortTimeout;
+    Log::line("getFirstCookie : " + request.url);
+
+    const HttpResponse answer = HttpClient::send(request);
+    if (!answer.received) {
+        logFailure("getFirstCookie", request.url, answer);
+        return QString();
+    }
+    Log::line("getFirstCookie : RESPONSE HEADERS: \n" + headersForLog(answer.headers));
+    // Cookies of the first-cookie host go with every later request to the site itself.
+    const auto stored =
+        platform::CookieStore::storeAsAnsweredBy(constatntHttpPrefix_, setCookieValues(answer.headers));
+    for (const platform::Cookie& c : stored)
+        Log::line("getFirstCookie : cookie " + QString::fromUtf8(c.name) + ", expires " +
+                  (c.expires ? c.expires->toString(Qt::ISODate) : QStringLiteral("with the session")));
+    const QString text = platform::TextCodec::decodeUtf8(answer.body);
+    logPage("getFirstCookie", text);
+    return text;
+}
+
+QString WapConnector::login(const QString& login, const QString& andPass, const QString& cookie, bool relogin)
+{
+    Q_UNUSED(cookie);
+    Q_UNUSED(relogin);
+    HttpRequest request;
+    request.url = constatntHttpPrefix_ + "/dk?bk=GuestMainRB&st.cmd=main&tkn=";
+    request.method = "POST";
+    // Content-Length is the HTTP client's own count of these bytes.
+    request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+    request.body = "fr.posted=set&fr.login=" + formValue(login) + "&fr.password=" + formValue(andPass);
+    request.timeoutSeconds = shortTimeout;
+
+    // Each transfer gathers its own answer, so two posts at once do not mix their pages.
+    auto receivedData = std::make_shared<QByteArray>();
+    HttpClient::Callbacks callbacks;
+    callbacks.onHead = [receivedData](const HttpResponse&) { receivedData->clear(); };
+    callbacks.onData = [receivedData](const QByteArray& piece) { receivedData->append(piece); };
+    callbacks.onComplete = [receivedData](const HttpResponse&) {
+        const QString page = platform::TextCodec::decodeUtf8(*receivedData);
+        receivedData->clear();
+        logPage("login", page);
+        if (auto* n = navigator())
+            n->gotResult(page);
+    };
+    callbacks.onFailure = [url = request.url](const QString& error) {
+        Log::line("login : no answer from " + url + " (" + error + ')');
+    };
+    if (!HttpClient::sendAsync(request, std::move(callbacks)))
+        return QStringLiteral("Error");
+    return QStringLiteral("Wait for the response");
+}
+
+QString WapConnector::getSyncData(const QString& path)
+{
+    const Overlay overlay;
+    HttpRequest request;
+    request.url = constatntHttpPrefix_ + QString(path).replace("&amp;", "&") + '#';
+    request.headers = {{"Content-Type", "text/html;charset=UTF-8"}};
+    request.timeoutSeconds = pageTimeout;
+    Log::line("getSyncData : " + request.url);
+
+    const HttpResponse answer = HttpClient::send(request);
+    platform::NetworkActivity::setVisible(true);
+    if (!answer.received) {
+        logFailure("getSyncData", request.url, answer);
+        return QString();
+    }
+    Log::line("getSyncData : RESPONSE HEADERS: \n" + headersForLog(answer.headers));
+    const QString text = platform::TextCodec::decodeUtf8(answer.body);
+    logPage("getSyncData", text);
+    return text;
+}
+
+void WapConnector::postMessage(const QString& text, const QString& toFriend)
+{
+    HttpRequest request;
+    request.url = constatntHttpPrefix_ +
+                  FriendMenuStructure::sharedInstance().mWriteMessage().value_or(QString()) + '#';
+    request.method = "POST";
+    if (const QByteArray cookies = platform::CookieStore::cookieHeaderFor(constatntHttpPrefix_);
+        !cookies.isEmpty())
+        request.headers.append({QByteArray("Cookie"), cookies});
+    request.headers.append({QByteArray("Content-Type"), QByteArray("application/x-www-form-urlencoded")});
+    request.body =
+        "fr_send=submit&fr_button=on&fr_msg=" + formValue(text) + "&st_friendId=" + formValue(toFriend);
+    request.timeoutSeconds = shortTimeout;
+
+    // The answer is not read. Its page links to a follow-up address built with the message
+    // unencoded inside double quotes, which can never be a valid address, so it is not followed.
+    const HttpResponse answer = HttpClient::send(request);
+    if (!answer.received)
+        logFailure("postMessage", request.url, answer);
+}
+
+std::optional<QString> WapConnector::getNextPic(const QString& address)
+{
+    const Overlay overlay;
+    HttpRequest request;
+    request.url = address;
+    request.headers = {{"Content-Type", "text/html;charset=UTF-8"}};
+    request.timeoutSeconds = pageTimeout;
+    Log::line("getNextPic : " + address);
+
+    const HttpResponse answer = HttpClient::send(request);
+    if (!answer.received) {
+        logFailure("getNextPic", address, answer);
+        return std::nullopt;
+    }
+    std::optional<QString> text = platform::TextCodec::decodeWindows1251(answer.body);
+    if (!text)
+        text = platform::TextCodec::decodeUtf8(answer.body);
+    logPage("getNextPic", *text);
+    return text;
+}
