@@ -1,0 +1,63 @@
+#include "platform/base/TempDirectory.h"
+
+#include "platform/base/Log.h"
+#include "platform/base/Settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+QString chosenDirectory()
+{
+    const QString configured = Settings::value(Settings::Key::TempDir);
+    if (!configured.isEmpty())
+        return QDir::cleanPath(configured);
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty())
+        return QDir::cleanPath(runtime + "/lumiko");
+    return QDir::cleanPath(QDir::tempPath() + "/lumiko-" + QString::number(getuid()));
+}
+
+std::optional<QString> refuse(const QString& dir, const QString& why)
+{
+    Log::line("temporary directory " + dir + " not used: " + why);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> TempDirectory::path()
+{
+    const QString dir = chosenDirectory();
+    const QByteArray native = QFile::encodeName(dir);
+    QDir().mkpath(QFileInfo(dir).path());
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return refuse(dir, QString::fromLocal8Bit(std::strerror(errno)));
+
+    // Checked through a descriptor opened without following links, so that what is checked is what
+    // gets its mode fixed; in a shared folder someone else may have made the name first.
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return refuse(dir, errno == ELOOP || errno == ENOTDIR ? QStringLiteral("not a directory")
+                                                              : QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat info {};
+    std::optional<QString> result = dir + '/';
+    if (::fstat(fd, &info) != 0)
+        result = refuse(dir, QString::fromLocal8Bit(std::strerror(errno)));
+    else if (info.st_uid != geteuid())
+        result = refuse(dir, QStringLiteral("owned by another user"));
+    else if ((info.st_mode & 077) != 0 && ::fchmod(fd, 0700) != 0)
+        result = refuse(dir, QStringLiteral("open to other users"));
+    ::close(fd);
+    return result;
+}
+
+} // namespace platform

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace platform {
+
+// The application's temporary directory: the LUMIKO_TMPDIR setting when set, else
+// $XDG_RUNTIME_DIR/lumiko, else lumiko-<uid> in the system's temporary folder. Created with mode
+// 0700 on demand, so a directory the platform emptied between runs simply comes back.
+class TempDirectory {
+public:
+    // The directory's path, ending with "/". Absent (with a Log line) when it cannot be created or
+    // is not safe to use: a symbolic link, not a directory, or owned by another user.
+    static std::optional<QString> path();
+};
+
+} // namespace platform
