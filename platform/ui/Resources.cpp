@@ -1,0 +1,123 @@
+#include "platform/ui/Resources.h"
+
+#include "platform/base/Log.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QImageReader>
+#include <QMutex>
+#include <QWidget>
+
+namespace platform {
+namespace {
+
+constexpr qreal kShippedPixelRatio = 2.0;
+
+struct Shelf {
+    QMutex lock;
+    QString directory;
+    QHash<QString, QImage> images;
+};
+
+Shelf& shelf()
+{
+    static Shelf instance;
+    return instance;
+}
+
+// A decoder may hand back the top of a picture whose end is missing; the end markers of the
+// formats tell a whole picture from a cut one.
+bool endsWhole(const QByteArray& data, const QByteArray& format)
+{
+    qsizetype end = data.size();
+    while (end > 0 && (data[end - 1] == '\0' || QChar::isSpace(uchar(data[end - 1]))))
+        --end;
+    const QByteArray body = data.left(end);
+    if (format == "jpeg" || format == "jpg")
+        return body.endsWith("\xFF\xD9");
+    if (format == "gif")
+        return body.endsWith(';');
+    return true; // PNG and the rest report a cut stream as a read error
+}
+
+} // namespace
+
+QString Resources::directory()
+{
+    QMutexLocker guard(&shelf().lock);
+    return shelf().directory.isEmpty() ? QStringLiteral(LUMIKO_RESOURCES_DIR) : shelf().directory;
+}
+
+void Resources::setDirectory(const QString& path)
+{
+    QMutexLocker guard(&shelf().lock);
+    shelf().directory = path;
+    shelf().images.clear();
+}
+
+QString Resources::path(const QString& name)
+{
+    if (name.isEmpty() || name.startsWith('.') || name.contains('/') || name.contains('\\'))
+        return {};
+    const QString file = QDir(directory()).filePath(name);
+    return QFileInfo(file).isFile() ? file : QString();
+}
+
+bool Resources::has(const QString& name)
+{
+    return !path(name).isEmpty();
+}
+
+QImage Resources::image(const QString& name)
+{
+    {
+        QMutexLocker guard(&shelf().lock);
+        const auto found = shelf().images.constFind(name);
+        if (found != shelf().images.cend())
+            return *found;
+    }
+    const QString file = path(name);
+    QImage picture;
+    if (!file.isEmpty()) {
+        QImageReader reader(file);
+        if (!reader.read(&picture))
+            picture = QImage();
+    }
+    if (picture.isNull()) {
+        Log::line(QStringLiteral("Resources: no picture \"%1\"").arg(name));
+        return {};
+    }
+    picture.setDevicePixelRatio(kShippedPixelRatio);
+    QMutexLocker guard(&shelf().lock);
+    shelf().images.insert(name, picture);
+    return picture;
+}
+
+QPixmap Resources::pixmap(const QString& name)
+{
+    return QPixmap::fromImage(image(name));
+}
+
+QImage Resources::decodePicture(const QByteArray& data)
+{
+    if (data.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    QImage picture;
+    if (format.isEmpty() || !reader.read(&picture) || !endsWhole(data, format))
+        return {};
+    return picture;
+}
+
+void markPicture(QWidget* widget, const QString& name)
+{
+    widget->setProperty(kPictureProperty, name.isEmpty() ? QVariant() : QVariant(name));
+}
+
+} // namespace platform

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QApplication;
+
+namespace platform {
+
+// The app's one look: the palette, the style sheet and the fonts the screens name. Sizes are in
+// points, and a point is one unit of a widget's geometry (the window is 320 × 480 of them).
+namespace Style {
+
+// The app's own green, 162/196/55.
+QColor appGreen();
+
+// A colour from components between 0 and 1, the way the screens give them.
+QColor rgba(double red, double green, double blue, double alpha = 1.0);
+
+// The colour with all four components 0: nothing is drawn.
+QColor clear();
+
+// "Helvetica" or "Helvetica-Bold" (any "-Bold" ending picks the bold face of the family before it)
+// at a size in points. fontconfig resolves the family to a metric-compatible free font.
+QFont font(const QString& name, double size);
+
+// The fonts a control uses when its screen names none.
+QFont systemFont(double size);
+QFont boldSystemFont(double size);
+
+// The style sheet every widget of the app is drawn with.
+QString styleSheet();
+
+// Gives the application the palette, the default font and the style sheet; call once, after the
+// QApplication exists and before the first window shows.
+void apply(QApplication& app);
+
+} // namespace Style
+} // namespace platform
