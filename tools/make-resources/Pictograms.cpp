@@ -1,8 +1,9 @@
 #include "Pictograms.h"
 
-#include <QLineF>
 #include <QTransform>
 #include <QtMath>
+
+#include <tuple>
 
 namespace pictogram {
 namespace {

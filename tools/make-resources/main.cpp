@@ -5,7 +5,6 @@
 #include "Pictures.h"
 
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QSaveFile>
 
