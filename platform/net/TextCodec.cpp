@@ -22,7 +22,8 @@ std::optional<QString> TextCodec::decodeWindows1251(const QByteArray& bytes)
     const int32_t length =
         ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(text.data()), int32_t(text.size()),
                       bytes.constData(), int32_t(bytes.size()), &status);
-    if (U_FAILURE(status))
+    // The code page leaves 0x98 unassigned; ICU still hands it out as the C1 control U+0098.
+    if (U_FAILURE(status) || text.left(length).contains(QChar(0x98)))
         return std::nullopt;
     text.truncate(length);
     return text;
