@@ -49,8 +49,11 @@ QStringList shippedMatches(const QString& name)
 {
     if (!name.contains('%'))
         return QFile::exists(kResources + '/' + name) ? QStringList{name} : QStringList{};
-    QString pattern = QRegularExpression::escape(name);
-    pattern.replace(QRegularExpression(QStringLiteral(R"(%(?:\d+|@|d))")), QStringLiteral("[A-Za-z0-9]+"));
+    static const QRegularExpression placeholder(QStringLiteral(R"(%(?:\d+|@|d))"));
+    QStringList pieces;
+    for (const QString& piece : name.split(placeholder))
+        pieces << QRegularExpression::escape(piece);
+    const QString pattern = pieces.join(QStringLiteral("[A-Za-z0-9]+"));
     const QRegularExpression filled(QRegularExpression::anchoredPattern(pattern));
     return QDir(kResources).entryList(QDir::Files).filter(filled);
 }
@@ -127,6 +130,16 @@ TEST(ResourceNames, AreFoundInSourceText)
     )src");
     EXPECT_EQ(quotedNames(source), (QStringList{"settings.png", "checkbox-selected.png", "Home.png",
                                                 "bloop4.wav", "%1stars.png"}));
+}
+
+TEST(ShippedResources, FormattedNameStandsForTheNamesItFillsTo)
+{
+    const QStringList stars{"1stars.png", "2stars.png", "3stars.png", "4stars.png", "5stars.png"};
+    for (const char* format : {"%1stars.png", "%@stars.png", "%dstars.png"}) {
+        QStringList found = shippedMatches(QString::fromLatin1(format));
+        found.sort();
+        EXPECT_EQ(found, stars) << format;
+    }
 }
 
 TEST(ShippedResources, EveryNameTheCodeLoadsIsShipped)
