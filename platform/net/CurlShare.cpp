@@ -6,21 +6,27 @@
 namespace platform::detail {
 namespace {
 
-std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
+// One lock per kind of data, never destroyed, like the share they guard.
+std::array<std::mutex, CURL_LOCK_DATA_LAST>& locks()
+{
+    static auto* const all = new std::array<std::mutex, CURL_LOCK_DATA_LAST>;
+    return *all;
+}
 
 void lockData(CURL*, curl_lock_data data, curl_lock_access, void*)
 {
-    locks.at(data).lock();
+    locks().at(data).lock();
 }
 
 void unlockData(CURL*, curl_lock_data data, void*)
 {
-    locks.at(data).unlock();
+    locks().at(data).unlock();
 }
 
 CURLSH* makeShare()
 {
     curl_global_init(CURL_GLOBAL_DEFAULT);
+    locks();
     CURLSH* share = curl_share_init();
     curl_share_setopt(share, CURLSHOPT_LOCKFUNC, lockData);
     curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, unlockData);
