@@ -254,13 +254,13 @@ void Button::paintEvent(QPaintEvent*)
 
     // The picture keeps its own size unless the frame is too small for it; the title takes what
     // is left beside it and ends in an ellipsis when it is longer.
-    const QRectF content = m_type == Type::RoundedRect ? frame.adjusted(8, 3, -8, -3) : frame;
+    const QRectF content = m_type == Type::RoundedRect ? frame.adjusted(6, 3, -6, -3) : frame;
     const QImage picture = currentPicture();
     const QSizeF pictureSize =
         picture.isNull() ? QSizeF(0, 0) : fitted(picture.deviceIndependentSize(), content.size());
     const QString title = currentTitle();
     const QFontMetricsF metrics(font());
-    const qreal gap = !picture.isNull() && !title.isEmpty() ? 6 : 0;
+    const qreal gap = !picture.isNull() && !title.isEmpty() ? 5 : 0;
     const qreal room = std::max<qreal>(0, content.width() - pictureSize.width() - gap);
     QString shown = title;
     if (metrics.horizontalAdvance(title) > room)

@@ -151,7 +151,16 @@ void Picker::paintEvent(QPaintEvent*)
     painter.setBrush(Qt::white);
     painter.drawRoundedRect(wheel, 4, 4);
 
+    // The selection bar lies under the rows' text, so that the chosen title stays crisp.
     const qreal middle = frame.height() / 2;
+    const QRectF bar(1, middle - m_rowHeight / 2.0, frame.width() - 2, m_rowHeight);
+    if (m_showsIndicator) {
+        QLinearGradient glass(bar.topLeft(), bar.bottomLeft());
+        glass.setColorAt(0, QColor(226, 234, 246));
+        glass.setColorAt(1, QColor(190, 206, 232));
+        painter.fillRect(bar, glass);
+    }
+
     painter.setFont(font());
     painter.setPen(Qt::black);
     for (int row = 0; row < m_rows.size(); ++row) {
@@ -174,13 +183,9 @@ void Picker::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(wheel, 4, 4);
 
     if (m_showsIndicator) {
-        const QRectF bar(1, middle - m_rowHeight / 2.0, frame.width() - 2, m_rowHeight);
-        QLinearGradient glass(bar.topLeft(), bar.bottomLeft());
-        glass.setColorAt(0, QColor(200, 214, 236, 110));
-        glass.setColorAt(1, QColor(120, 146, 196, 110));
-        painter.setBrush(glass);
+        painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(QColor(104, 116, 140), 1));
-        painter.drawRect(bar);
+        painter.drawRect(bar.adjusted(0.5, 0.5, -0.5, -0.5));
     }
 }
 

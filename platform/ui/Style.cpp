@@ -72,9 +72,6 @@ platform--TextField[borderStyle="roundedRect"] {
 platform--TextField[borderStyle="line"] {
     border: 1px solid #4a4a4a;
 }
-platform--TextField:disabled, platform--TextField[readOnly="true"] {
-    color: #6d6d72;
-}
 platform--TextView {
     background: transparent;
     border: none;

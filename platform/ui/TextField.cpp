@@ -27,6 +27,11 @@ TextField::TextField(QWidget* parent) : QLineEdit(parent)
     // field on its own, as Qt does with the first field that takes focus by the Tab key.
     setFocusPolicy(Qt::ClickFocus);
     restyle();
+    // Out of editing a field shows the start of its text, as a phone's does.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (!hasFocus())
+            setCursorPosition(0);
+    });
 }
 
 void TextField::setBorderStyle(BorderStyle style)
@@ -96,10 +101,13 @@ void TextField::setSecureEntry(bool secure)
 
 void TextField::setTextColor(const QColor& color)
 {
-    QPalette colours = palette();
-    colours.setColor(QPalette::Text, color);
-    colours.setColor(QPalette::Disabled, QPalette::Text, color);
-    setPalette(colours);
+    // The application's style sheet would win over a palette, so the colour is a rule of the
+    // widget's own.
+    setStyleSheet(QStringLiteral("color: rgba(%1, %2, %3, %4);")
+                      .arg(color.red())
+                      .arg(color.green())
+                      .arg(color.blue())
+                      .arg(color.alpha()));
 }
 
 void TextField::setTextAlignment(Qt::Alignment alignment)
@@ -145,6 +153,8 @@ void TextField::focusInEvent(QFocusEvent* event)
 void TextField::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
+    if (!windowOnly(event->reason()))
+        setCursorPosition(0);
     if (!m_editing || windowOnly(event->reason()))
         return;
     m_editing = false;

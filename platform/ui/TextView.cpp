@@ -47,9 +47,13 @@ void TextView::setFont(const QString& name, double size)
 
 void TextView::setTextColor(const QColor& color)
 {
-    QPalette colours = palette();
-    colours.setColor(QPalette::Text, color);
-    setPalette(colours);
+    // The application's style sheet would win over a palette, so the colour is a rule of the
+    // widget's own.
+    setStyleSheet(QStringLiteral("color: rgba(%1, %2, %3, %4);")
+                      .arg(color.red())
+                      .arg(color.green())
+                      .arg(color.blue())
+                      .arg(color.alpha()));
 }
 
 void TextView::setTextAlignment(Qt::Alignment alignment)

@@ -127,6 +127,7 @@ protected:
 
     void SetUp() override
     {
+        Style::apply(*qApp);
         login->setGeometry(48, 110, 230, 30);
         password->setGeometry(48, 210, 230, 30);
         for (TextField* field : {login, password}) {
@@ -179,6 +180,22 @@ TEST_F(TextFieldTest, SecureEntryShowsDotsAndKeepsTheText)
     EXPECT_NE(password->displayText(), "пас");
     EXPECT_EQ(password->displayText().size(), 3);
     EXPECT_TRUE(password->inputMethodHints() & Qt::ImhSensitiveData);
+}
+
+// The login screen's orange, centred fields, drawn under the application's style sheet.
+TEST_F(TextFieldTest, DrawsItsTextInItsOwnColour)
+{
+    const QColor orange = Style::rgba(1.0, 0.419, 0.003);
+    login->setTextColor(orange);
+    login->setTextAlignment(Qt::AlignCenter);
+    login->setFont("Helvetica-Bold", 17);
+    login->setText("ММММ");
+    const QImage shot = login->grab().toImage();
+    int orangeInk = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            orangeInk += shot.pixel(x, y) == orange.rgb();
+    EXPECT_GT(orangeInk, 20);
 }
 
 TEST_F(TextFieldTest, ANotEditableFieldNeverTakesTheFocus)
