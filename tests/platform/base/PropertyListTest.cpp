@@ -8,41 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include <plist/plist.h>
-
 #include <atomic>
 #include <thread>
 
 using platform::PropertyList;
 
 namespace {
-
-// The file as libplist itself reads it, independent of PropertyList::read.
-PropertyList::Dictionary parsedByLibplist(const QByteArray& xml)
-{
-    PropertyList::Dictionary result;
-    plist_t root = nullptr;
-    plist_from_xml(xml.constData(), uint32_t(xml.size()), &root);
-    if (!root)
-        return result;
-    EXPECT_EQ(plist_get_node_type(root), PLIST_DICT);
-    for (uint32_t i = 0; plist_get_node_type(root) == PLIST_DICT && i < plist_dict_get_size(root); ++i) {
-        plist_dict_iter it = nullptr;
-        plist_dict_new_iter(root, &it);
-        char* key = nullptr;
-        plist_t value = nullptr;
-        for (uint32_t j = 0; j <= i; ++j)
-            plist_dict_next_item(root, it, &key, &value);
-        char* text = nullptr;
-        plist_get_string_val(value, &text);
-        result.insert(QString::fromUtf8(key), QString::fromUtf8(text));
-        free(text);
-        free(key);
-        free(it);
-    }
-    plist_free(root);
-    return result;
-}
 
 QByteArray xmlOf(const char* body)
 {
@@ -83,7 +54,7 @@ TEST_F(PropertyListTest, WritesAnXmlPropertyListThatLibplistReadsBack)
         const QByteArray xml = storetest::readAll(at("file.txt"));
         EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\"")) << xml.constData();
         EXPECT_TRUE(xml.contains("<plist version=\"1.0\">")) << xml.constData();
-        EXPECT_EQ(parsedByLibplist(xml), dictionary);
+        EXPECT_EQ(storetest::parsedByLibplist(xml), dictionary);
         EXPECT_EQ(PropertyList::read(at("file.txt")), dictionary);
     }
 }
@@ -92,7 +63,8 @@ TEST_F(PropertyListTest, AWriteReplacesTheWholeFileAndLeavesNoTemporaryFile)
 {
     ASSERT_TRUE(PropertyList::write(at("file.txt"), {{"a", "1"}, {"b", "2"}}));
     ASSERT_TRUE(PropertyList::write(at("file.txt"), {{"c", "3"}}));
-    EXPECT_EQ(parsedByLibplist(storetest::readAll(at("file.txt"))), (PropertyList::Dictionary{{"c", "3"}}));
+    EXPECT_EQ(storetest::parsedByLibplist(storetest::readAll(at("file.txt"))),
+              (PropertyList::Dictionary{{"c", "3"}}));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"file.txt"});
 }
 

@@ -5,19 +5,23 @@
 #include <QByteArray>
 #include <QDirIterator>
 #include <QFile>
-#include <QProcess>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <plist/plist.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace storetest {
 
@@ -42,15 +46,36 @@ inline QString uniqueAccount(const QString& prefix)
 }
 
 // The entry as the Secret Service itself holds it, looked up with secret-tool rather than with the
-// code under test; absent when there is none.
+// code under test; absent when there is none. Started with posix_spawn: ThreadSanitizer cannot
+// follow QProcess's way of starting a child.
 inline std::optional<QString> lookUpSecret(const QString& service, const QString& account)
 {
-    QProcess tool;
-    tool.start(QStringLiteral("secret-tool"), {QStringLiteral("lookup"), QStringLiteral("server"), service,
-                                               QStringLiteral("user"), account});
-    if (!tool.waitForFinished(10000) || tool.exitCode() != 0)
+    const QByteArray args[] = {"secret-tool", "lookup", "server", service.toUtf8(), "user", account.toUtf8()};
+    std::vector<char*> argv;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.constData()));
+    argv.push_back(nullptr);
+
+    int out[2];
+    if (::pipe(out) != 0)
         return std::nullopt;
-    return QString::fromUtf8(tool.readAllStandardOutput());
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    QByteArray printed;
+    char buffer[4096];
+    for (ssize_t n; spawned == 0 && (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        printed.append(buffer, n);
+    ::close(out[0]);
+    int status = -1;
+    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return QString::fromUtf8(printed);
 }
 
 // Every file under dir (recursively) that holds needle, as UTF-8 or as UTF-16.
@@ -69,6 +94,52 @@ inline QStringList filesContaining(const QString& dir, const QString& needle)
             found << file.fileName();
     }
     return found;
+}
+
+// What libplist itself makes of a file's bytes (not the code under test): the root dictionary's
+// values, a value that is not text shown as "<not text>"; absent when the root is no dictionary.
+inline std::optional<QMap<QString, QString>> parsedByLibplist(const QByteArray& xml)
+{
+    plist_t root = nullptr;
+    plist_from_xml(xml.constData(), uint32_t(xml.size()), &root);
+    if (!root || plist_get_node_type(root) != PLIST_DICT) {
+        plist_free(root);
+        return std::nullopt;
+    }
+    QMap<QString, QString> result;
+    plist_dict_iter it = nullptr;
+    plist_dict_new_iter(root, &it);
+    for (;;) {
+        char* key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(root, it, &key, &value);
+        if (!key)
+            break;
+        char* text = nullptr;
+        plist_get_string_val(value, &text);
+        result.insert(QString::fromUtf8(key), text ? QString::fromUtf8(text) : QStringLiteral("<not text>"));
+        std::free(text);
+        std::free(key);
+    }
+    std::free(it);
+    plist_free(root);
+    return result;
+}
+
+// A property list of text values as libplist writes it.
+inline QByteArray plistXmlOf(const QMap<QString, QString>& dictionary)
+{
+    plist_t root = plist_new_dict();
+    for (auto it = dictionary.begin(); it != dictionary.end(); ++it)
+        plist_dict_set_item(root, it.key().toUtf8().constData(),
+                            plist_new_string(it.value().toUtf8().constData()));
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(root, &xml, &length);
+    const QByteArray bytes(xml, length);
+    plist_to_xml_free(xml);
+    plist_free(root);
+    return bytes;
 }
 
 inline QByteArray readAll(const QString& path)

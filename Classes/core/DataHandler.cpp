@@ -1,0 +1,139 @@
+#include "core/DataHandler.h"
+
+#include "platform/base/CredentialStore.h"
+#include "platform/base/Log.h"
+#include "platform/base/PropertyList.h"
+#include "platform/base/TempDirectory.h"
+
+namespace {
+
+// The name of the app's entries in the credential store; the account is the login.
+const QString kCredentialService = QStringLiteral("Lumiko");
+
+const QString kKeepAliveFile = QStringLiteral("keepalive.txt");
+const QString kAutoLoginFile = QStringLiteral("autologin.txt");
+const QString kLoginFile = QStringLiteral("tamodata.txt");
+const QString kLoginKey = QStringLiteral("userid");
+// Written by earlier versions beside the login; moved into the credential store when found.
+const QString kOldPasswordKey = QStringLiteral("password");
+const QString kNoValue = QStringLiteral("FALSE");
+
+platform::CredentialStore credentials()
+{
+    return platform::CredentialStore(kCredentialService);
+}
+
+std::optional<platform::PropertyList::Dictionary> readFile(const QString& name)
+{
+    const auto dir = platform::TempDirectory::path();
+    if (!dir)
+        return std::nullopt;
+    return platform::PropertyList::read(*dir + name);
+}
+
+// A failed write is not reported: the next read gives the old content or the no-file value.
+void writeFile(const QString& name, const platform::PropertyList::Dictionary& dictionary)
+{
+    if (const auto dir = platform::TempDirectory::path())
+        platform::PropertyList::write(*dir + name, dictionary);
+}
+
+std::optional<QString> readValue(const QString& name, const QString& key)
+{
+    const auto dictionary = readFile(name);
+    if (!dictionary || !dictionary->contains(key))
+        return std::nullopt;
+    return dictionary->value(key);
+}
+
+std::optional<QString> storedLogin()
+{
+    return readValue(kLoginFile, kLoginKey);
+}
+
+// The password of an earlier version's login file goes into the credential store and out of the
+// file, even when the store cannot take it: it must not stay on disk in clear.
+void moveOldPassword(const platform::PropertyList::Dictionary& dictionary)
+{
+    const QString login = dictionary.value(kLoginKey);
+    const QString password = dictionary.value(kOldPasswordKey);
+    if (!login.isEmpty() && !password.isEmpty() && credentials().write(login, password))
+        platform::Log::line(
+            QStringLiteral("local store: the remembered password moved to the credential store"));
+    platform::PropertyList::Dictionary rest;
+    if (dictionary.contains(kLoginKey))
+        rest.insert(kLoginKey, login);
+    writeFile(kLoginFile, rest);
+}
+
+} // namespace
+
+DataHandler::DataHandler() = default;
+
+void DataHandler::saveKeepAliveTimer(const QString& value)
+{
+    writeFile(kKeepAliveFile, {{QStringLiteral("KEEPALIVE"), value}});
+}
+
+QString DataHandler::readKeepAliveTimer()
+{
+    return readValue(kKeepAliveFile, QStringLiteral("KEEPALIVE")).value_or(kNoValue);
+}
+
+void DataHandler::saveAutoLoginState(const QString& value)
+{
+    writeFile(kAutoLoginFile, {{QStringLiteral("AUTOLOGIN"), value}});
+}
+
+QString DataHandler::readAutoLoginState()
+{
+    return readValue(kAutoLoginFile, QStringLiteral("AUTOLOGIN")).value_or(kNoValue);
+}
+
+// The store keeps one entry: the one of the login in the file. The entry of the login stored
+// before is removed when the login changes or the data is erased (two empty texts).
+void DataHandler::saveLoginData(const QString& login, const QString& secondValue)
+{
+    const auto previous = storedLogin();
+    writeFile(kLoginFile, {{kLoginKey, login}});
+    const auto store = credentials();
+    if (previous && !previous->isEmpty() && *previous != login)
+        store.remove(*previous);
+    if (login.isEmpty())
+        return;
+    if (secondValue.isEmpty())
+        store.remove(login);
+    else
+        store.write(login, secondValue);
+}
+
+std::optional<QStringList> DataHandler::readLoginData()
+{
+    const auto dictionary = readFile(kLoginFile);
+    if (!dictionary)
+        return std::nullopt;
+    if (dictionary->contains(kOldPasswordKey))
+        moveOldPassword(*dictionary);
+    const QString login = dictionary->value(kLoginKey);
+    if (login.isEmpty())
+        return std::nullopt;
+    const auto password = credentials().read(login);
+    if (!password || password->isEmpty())
+        return std::nullopt;
+    return QStringList{login, *password};
+}
+
+void DataHandler::writeFriendsData(const QString& page)
+{
+    writeFile(QStringLiteral("friends.txt"), {{QStringLiteral("htmlfriends"), page}});
+}
+
+void DataHandler::writeNewMessagesuData(const QString& page)
+{
+    writeFile(QStringLiteral("newmsgs.txt"), {{QStringLiteral("htmlmessages"), page}});
+}
+
+void DataHandler::writeFriendProfile(const QString& page)
+{
+    writeFile(QStringLiteral("friendprofile.txt"), {{QStringLiteral("htmlfriendprofile"), page}});
+}
