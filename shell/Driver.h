@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QPointF>
+#include <QString>
+
+namespace platform {
+class Window;
+}
+
+namespace shell {
+
+// Runs a script of touches, keys and checks against the window, one command a line:
+//   tap X Y              a touch down and up at window point (X, Y)
+//   tap-text TEXT        a touch at the centre of the topmost visible view whose text is TEXT
+//   type TEXT            types TEXT into the view that has the keyboard focus
+//   key NAME             Return, Backspace or Escape
+//   rotate ORIENTATION   portrait, portrait-upside-down, landscape-left or landscape-right
+//   back                 the back button of the navigation bar on display
+//   swipe-delete X Y     swipe-to-delete on the table row at (X, Y), then its delete button
+//   wait MS              runs the main loop for MS milliseconds
+//   wait-for TEXT [MS]   runs the main loop until a visible view's text is TEXT (10000 ms)
+//   shot NAME            writes OUT/NAME.png of the whole window
+//   dump NAME            writes OUT/NAME.json, the window's view tree
+// Blank lines and lines starting with "#" are skipped. After each command the main loop runs
+// until the layer's animations have ended.
+class Driver {
+public:
+    Driver(platform::Window& window, const QString& outDir, double scale);
+
+    // One command; false with the reason in *error.
+    bool run(const QString& line, QString* error);
+
+    // Every line of the file, stopping at the first that fails. Answers the exit status: 0, or 1
+    // with the failing line written to standard error.
+    int runScript(const QString& path);
+
+private:
+    bool tap(const QPointF& at, QString* error);
+    bool tapText(const QString& text, QString* error);
+    bool type(const QString& text, QString* error);
+    bool key(const QString& name, QString* error);
+    bool rotate(const QString& name, QString* error);
+    bool back(QString* error);
+    bool swipeDelete(const QPointF& at, QString* error);
+    bool waitFor(const QString& argument, QString* error);
+    bool shot(const QString& name, QString* error);
+    bool dump(const QString& name, QString* error);
+    bool outputFile(const QString& name, const QString& extension, QString* file, QString* error) const;
+    void touch(int type, const QPointF& at);
+    void settle();
+
+    platform::Window& m_window;
+    QString m_out;
+    double m_scale;
+};
+
+} // namespace shell

@@ -1,0 +1,192 @@
+#include "shell/Shell.h"
+
+#include "platform/base/Application.h"
+#include "platform/ui/NavigationStack.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/Style.h"
+#include "platform/ui/Window.h"
+#include "shell/Driver.h"
+#include "shell/Gallery.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace shell {
+namespace {
+
+const char kUsage[] = R"(Usage:
+  lumiko [--scale N] [--gallery]
+      Opens the app in a window, N points to a pixel (2 by default).
+  lumiko --headless --script FILE --out DIR [--scale N] [--gallery]
+      Runs the app without a display, driven by the commands of FILE; screenshots are taken at
+      N pixels to a point (2 by default) and written, with the view-tree dumps, to DIR.
+  --gallery opens the gallery of every control instead of the app.
+
+In the window the mouse is the finger, typing goes into the focused field, Escape is the back
+button of the navigation bar and Ctrl+R turns the phone a quarter to the right. The same keys
+work in a script ("key Escape").
+
+Script commands, one a line (blank lines and lines starting with # are skipped):
+  tap X Y              a touch down and up at window point (X, Y)
+  tap-text TEXT        a touch at the centre of the topmost visible view whose text is TEXT
+  type TEXT            types TEXT into the view that has the keyboard focus
+  key NAME             Return, Backspace or Escape
+  rotate ORIENTATION   portrait, portrait-upside-down, landscape-left or landscape-right
+  back                 the back button of the navigation bar on display
+  swipe-delete X Y     the swipe-to-delete gesture on the table row at (X, Y), then its button
+  wait MS              runs the main loop for MS milliseconds
+  wait-for TEXT [MS]   runs the main loop until a visible view's text is TEXT (10000 ms by
+                       default; a last word that is a number is MS)
+  shot NAME            writes DIR/NAME.png of the whole window
+  dump NAME            writes DIR/NAME.json, the window's view tree
+Exit status 0 when every line succeeded; 1 with the failing line on standard error.
+)";
+
+struct Options {
+    bool headless = false;
+    bool gallery = false;
+    bool help = false;
+    double scale = 2;
+    QString script;
+    QString out;
+    QString error;
+};
+
+Options parse(int argc, char** argv)
+{
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        const auto value = [&]() -> QString {
+            if (i + 1 >= argc) {
+                o.error = QStringLiteral("%1 needs a value").arg(arg);
+                return {};
+            }
+            return QString::fromLocal8Bit(argv[++i]);
+        };
+        if (arg == QLatin1String("--headless"))
+            o.headless = true;
+        else if (arg == QLatin1String("--gallery"))
+            o.gallery = true;
+        else if (arg == QLatin1String("--help") || arg == QLatin1String("-h"))
+            o.help = true;
+        else if (arg == QLatin1String("--script"))
+            o.script = value();
+        else if (arg == QLatin1String("--out"))
+            o.out = value();
+        else if (arg == QLatin1String("--scale")) {
+            bool ok = false;
+            o.scale = value().toDouble(&ok);
+            if (!ok || o.scale <= 0 || o.scale > 8)
+                o.error = QStringLiteral("--scale needs a number above 0 and up to 8");
+        } else {
+            o.error = QStringLiteral("unknown option %1").arg(arg);
+        }
+        if (!o.error.isEmpty())
+            return o;
+    }
+    if (o.headless && (o.script.isEmpty() || o.out.isEmpty()))
+        o.error = QStringLiteral("--headless needs --script FILE and --out DIR");
+    return o;
+}
+
+// Escape is the back button, Ctrl+R turns the phone; in the window and in scripts alike.
+class ShellKeys : public QObject {
+public:
+    explicit ShellKeys(platform::Window& window) : m_window(window) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape) {
+            if (QAbstractButton* back = m_window.backButton())
+                back->click();
+            return true;
+        }
+        if (key->key() == Qt::Key_R && key->modifiers() == Qt::ControlModifier) {
+            m_window.rotate(next(platform::StatusBar::shared().orientation()));
+            return true;
+        }
+        return false;
+    }
+
+private:
+    static platform::Orientation next(platform::Orientation o)
+    {
+        using platform::Orientation;
+        switch (o) {
+        case Orientation::Portrait:
+            return Orientation::LandscapeRight;
+        case Orientation::LandscapeRight:
+            return Orientation::PortraitUpsideDown;
+        case Orientation::PortraitUpsideDown:
+            return Orientation::LandscapeLeft;
+        case Orientation::LandscapeLeft:
+            break;
+        }
+        return Orientation::Portrait;
+    }
+
+    platform::Window& m_window;
+};
+
+} // namespace
+
+int run(int argc, char** argv, const QString& controllerClass)
+{
+    const Options options = parse(argc, argv);
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (!options.error.isEmpty()) {
+        std::fprintf(stderr, "lumiko: %s\n\n%s", qPrintable(options.error), kUsage);
+        return 1;
+    }
+    if (options.headless)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    else if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(options.scale));
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lumiko"));
+    platform::Style::apply(app);
+    platform::Window window;
+
+    std::shared_ptr<platform::NavigationStack> gallery;
+    if (options.gallery) {
+        gallery = std::make_shared<platform::NavigationStack>(
+            std::shared_ptr<platform::Screen>(makeGalleryScreen()));
+        window.addSubview(gallery->view());
+    } else if (!platform::Application::launch(controllerClass)) {
+        std::fprintf(stderr, "lumiko: no application controller \"%s\" is built in\n",
+                     qPrintable(controllerClass));
+        return 1;
+    }
+    // The app shows the window it is given; the current one, should it have made its own.
+    platform::Window& shown = *platform::Window::current();
+    shown.makeKeyAndVisible();
+    ShellKeys keys(shown);
+    app.installEventFilter(&keys);
+
+    std::optional<Driver> driver;
+    if (options.headless) {
+        driver.emplace(shown, options.out, options.scale);
+        QTimer::singleShot(0, &app, [&] { app.exit(driver->runScript(options.script)); });
+    }
+    const int status = app.exec();
+    // The app's screens go while the window and the Qt application still exist.
+    gallery.reset();
+    platform::Application::setDelegate(nullptr);
+    return status;
+}
+
+} // namespace shell
