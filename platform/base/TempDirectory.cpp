@@ -20,8 +20,9 @@ QString chosenDirectory()
     const QString configured = Settings::value(Settings::Key::TempDir);
     if (!configured.isEmpty())
         return QDir::cleanPath(configured);
+    // The runtime folder is the session's to make; a stale setting falls back to the temporary one.
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty())
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
         return QDir::cleanPath(runtime + "/lumiko");
     return QDir::cleanPath(QDir::tempPath() + "/lumiko-" + QString::number(getuid()));
 }

@@ -61,6 +61,7 @@ TEST_F(TempDirectoryTest, IsChosenFromTheSettingThenTheRuntimeFolderThenTheTempo
         {"the setting wins", at("set/deeper"), at("run"), at("set/deeper/")},
         {"else the runtime folder", QString(), at("run"), at("run/lumiko/")},
         {"else the temporary folder", QString(), QString(), at("lumiko-" + uid + '/')},
+        {"also when the runtime folder is gone", QString(), at("gone"), at("lumiko-" + uid + '/')},
     };
     QDir().mkpath(at("run"));
     qputenv("TMPDIR", QFile::encodeName(scratch.path()));
