@@ -246,8 +246,10 @@ private:
 
     void layoutBlock(const WebBlock& block, int index)
     {
-        const qreal left = WebLayout::kMargin + block.depth * WebLayout::kIndent;
-        const qreal right = std::max(left + 40, m_width - WebLayout::kMargin);
+        // Deep indentation never takes more than half the width.
+        const qreal room = std::max<qreal>(2, m_width - 2 * WebLayout::kMargin);
+        const qreal left = WebLayout::kMargin + std::min(block.depth * WebLayout::kIndent, room / 2);
+        const qreal right = left + std::max<qreal>(1, m_width - WebLayout::kMargin - left);
         if (block.kind == WebBlock::Kind::Rule) {
             m_boxes.append(
                 {.kind = WebBox::Kind::Rule, .rect = QRectF(left, m_y, right - left, 1), .block = index});
@@ -344,15 +346,17 @@ private:
             sumMin += extents.back().min;
             sumPreferred += extents.back().preferred;
         }
+        // Rounded up where there is room, so that a cell's longest line still fits in it.
+        const bool roomy = sumPreferred + qreal(cells.size()) <= available;
         std::vector<qreal> widths;
         for (const Extent& e : extents) {
             qreal w = e.preferred;
-            if (sumPreferred > available) {
+            if (!roomy) {
                 w = sumMin >= available ? available * e.min / std::max<qreal>(sumMin, 1)
                                         : e.min + (e.preferred - e.min) * (available - sumMin) /
                                                       std::max<qreal>(sumPreferred - sumMin, 1);
             }
-            widths.push_back(std::max<qreal>(1, std::floor(w)));
+            widths.push_back(std::max<qreal>(1, roomy ? std::ceil(w) : std::floor(w)));
         }
 
         const qreal top = m_y;
@@ -540,7 +544,8 @@ QSizeF WebLayout::fieldSize(const WebField& field, const QFont& base, qreal maxW
     switch (field.type) {
     case WebField::Type::Text:
     case WebField::Type::Password:
-        return {field.size > 0 ? fit(std::max<qreal>(60, field.size * fm.averageCharWidth() + 16)) : maxWidth,
+        // 20 characters when the page does not say, as browsers do.
+        return {fit(std::max<qreal>(60, (field.size > 0 ? field.size : 20) * fm.averageCharWidth() + 16)),
                 lineHeight};
     case WebField::Type::TextArea:
         return {maxWidth, std::round(field.rows * fm.lineSpacing() + 12)};

@@ -34,12 +34,31 @@ QLineEdit, QPlainTextEdit, QComboBox {
     padding: 2px 5px; selection-background-color: #9ec1f0;
 }
 QLineEdit:focus, QPlainTextEdit:focus, QComboBox:focus { border-color: #1a5cc8; }
+QComboBox::drop-down { border: none; width: 20px; }
 QPushButton {
     color: #1b1b1b; border: 1px solid #a8a8a8; border-radius: 6px; padding: 0 10px;
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fdfdfd, stop:1 #e4e4e4);
 }
 QPushButton:pressed { background: #d0d0d0; }
 )";
+
+// A drop-down list with the chevron drawn here: the style sheet that gives it its border takes
+// the platform's arrow away.
+class SelectBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QComboBox::paintEvent(event);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0x60, 0x60, 0x60), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const QPointF c(width() - 12, height() / 2.0);
+        p.drawPolyline(QList<QPointF>{c + QPointF(-4, -2), c + QPointF(0, 2), c + QPointF(4, -2)});
+    }
+};
 
 } // namespace
 
@@ -111,7 +130,7 @@ QWidget* WebPageView::makeField(int index, const WebField& field, const QHash<QS
         break;
     }
     case WebField::Type::Select: {
-        auto* combo = new QComboBox(this);
+        auto* combo = new SelectBox(this);
         for (const auto& [label, value] : field.options)
             combo->addItem(label, value);
         int selected = field.selected;

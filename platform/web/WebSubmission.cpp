@@ -37,8 +37,7 @@ void takeInputs(const WebDocument& doc, const QList<WebFieldState>& fields,
 std::optional<HttpRequest> wmlGo(const WebDocument& doc, const WebAction& go,
                                  QHash<QString, QString>& variables)
 {
-    for (const auto& [name, value] : go.setvars)
-        variables.insert(name, substituteWmlVariables(value, variables, WebVariableContext::Text));
+    // Everything is filled in first; the <setvar>s take effect after, as WML orders it.
     const auto address = WebSubmission::resolve(
         doc.baseUrl, substituteWmlVariables(go.href, variables, WebVariableContext::Href));
     if (!address)
@@ -47,6 +46,11 @@ std::optional<HttpRequest> wmlGo(const WebDocument& doc, const WebAction& go,
     for (const auto& [name, value] : go.postfields)
         sent.append({substituteWmlVariables(name, variables, WebVariableContext::Text),
                      substituteWmlVariables(value, variables, WebVariableContext::Text)});
+    WebNameValues assigned;
+    for (const auto& [name, value] : go.setvars)
+        assigned.append({name, substituteWmlVariables(value, variables, WebVariableContext::Text)});
+    for (const auto& [name, value] : assigned)
+        variables.insert(name, value);
     return formRequest(*address, go.method, sent);
 }
 

@@ -234,9 +234,11 @@ void WebView::activate(int action)
         m_wmlVariables = variables;
     const QUrl target(request->url);
     const QString card = target.fragment();
-    // Another card of the deck shown needs no request.
+    // Another card of the deck shown needs no request, and neither does coming back to this one.
     if (doc.wml && !card.isEmpty() && request->method == "GET" &&
         target.adjusted(QUrl::RemoveFragment) == QUrl(m_address).adjusted(QUrl::RemoveFragment)) {
+        if (m_index >= 0)
+            m_history[m_index].cached = m_bytes;
         ++m_generation;
         beginLoading();
         parseAndShow({m_bytes, m_contentType, m_address, card, true}, Move::New, -1);

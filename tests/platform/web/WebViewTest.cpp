@@ -1,0 +1,373 @@
+#include "platform/web/WebView.h"
+
+#include "platform/base/RunLoop.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/NetworkActivity.h"
+
+#include "WebTestServer.h"
+#include "WebTestSupport.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+QByteArray png(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray html(const QByteArray& title, const QByteArray& body)
+{
+    return "<html><head><title>" + title + "</title></head><body>" + body + "</body></html>";
+}
+
+class WebViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        view.resize(320, 416);
+        view.show();
+        QObject::connect(&view, &WebView::loadFinished, [this](bool ok) {
+            ++finished;
+            lastOk = ok;
+        });
+        server.page("/home", testsupport::readTestData(QStringLiteral("web/deck.wml")),
+                    "text/vnd.wap.wml; charset=utf-8");
+        server.page("/msg/page", testsupport::readTestData(QStringLiteral("web/page.xhtml")),
+                    "application/xhtml+xml");
+    }
+
+    bool waitForLoad(int before)
+    {
+        return RunLoop::runUntil([&] { return finished > before; }, 5000);
+    }
+
+    bool open(const std::string& path)
+    {
+        const int before = finished;
+        view.load(server.url(path));
+        return waitForLoad(before) && lastOk;
+    }
+
+    // A finger on the middle of the link, scrolled into sight first.
+    void tap(const QString& linkText)
+    {
+        const auto box = webtest::linkBox(view.pageLayout(), linkText);
+        ASSERT_TRUE(box) << linkText.toStdString();
+        view.setScrollY(int(box->rect.top()) - 40);
+        const QPointF at = box->rect.center() - QPointF(0, view.scrollY());
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, view.pageWidget()->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(view.pageWidget(), &event);
+        }
+    }
+
+    bool tapAndWait(const QString& linkText)
+    {
+        const int before = finished;
+        tap(linkText);
+        return waitForLoad(before) && lastOk;
+    }
+
+    template <typename W> W* field(const QString& name)
+    {
+        return qobject_cast<W*>(view.fieldWidget(webtest::fieldNamed(view.document(), name)));
+    }
+
+    static std::string value(const WebTestServer::Received& r, const std::string& name)
+    {
+        const auto it = r.fields.find(name);
+        return it == r.fields.end() ? "<absent>" : it->second;
+    }
+
+    WebTestServer server;
+    WebView view;
+    int finished = 0;
+    bool lastOk = false;
+};
+
+} // namespace
+
+TEST_F(WebViewTest, FollowsTappedLinksResolvedAgainstThePage)
+{
+    server.page("/dk", html("Раздел", "<p>Список</p>"));
+    server.page("/messages", html("Сообщения", "<p>Пусто</p>"));
+    struct Case {
+        QString link;
+        std::string path;
+        std::string query;
+    };
+    for (const Case& c : {Case{"Друзья", "/dk", "st.cmd=userFriends&tkn=42"},
+                          Case{"Сообщения", "/messages", ""}, Case{"Гости", "/dk", "st.cmd=userGuests"}}) {
+        ASSERT_TRUE(open("/home"));
+        EXPECT_EQ(view.title(), "Моя страница");
+        const size_t before = server.received(c.path).size();
+        ASSERT_TRUE(tapAndWait(c.link)) << c.link.toStdString();
+        const auto got = server.received(c.path);
+        ASSERT_EQ(got.size(), before + 1) << c.link.toStdString();
+        EXPECT_EQ(got.back().method, "GET");
+        EXPECT_EQ(got.back().query, c.query);
+        EXPECT_EQ(view.url(), QUrl(server.url(c.path + (c.query.empty() ? "" : "?" + c.query))));
+        EXPECT_TRUE(view.canGoBack());
+    }
+}
+
+TEST_F(WebViewTest, WmlPostSendsItsPostfieldsFilledFromTheInputs)
+{
+    server.page("/dk", html("Отправлено", "<p>Сообщение отправлено</p>"));
+    ASSERT_TRUE(open("/home"));
+    const QString text = QStringLiteral("Привет, мир & всё + ещё = 100% $(msg)");
+    field<QLineEdit>("msg")->setText(text);
+    ASSERT_TRUE(tapAndWait("Отправить"));
+    const auto got = server.received("/dk");
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].method, "POST");
+    EXPECT_EQ(got[0].query, "st.cmd=sendMsg");
+    EXPECT_EQ(value(got[0], "text"), text.toStdString()) << "the typed text arrives unchanged";
+    EXPECT_EQ(value(got[0], "to"), "17");
+    EXPECT_EQ(value(got[0], "mood"), "2");
+    EXPECT_EQ(value(got[0], "fixed"), "a&b");
+    EXPECT_EQ(view.title(), "Отправлено");
+}
+
+TEST_F(WebViewTest, SubmitsXhtmlFormsByPostAndByGet)
+{
+    server.page("/dk", html("Ответ", "<p>Готово</p>"));
+    server.page("/msg/search", html("Поиск", "<p>Найдено</p>"));
+    ASSERT_TRUE(open("/msg/page"));
+    const QString reply = QStringLiteral("Ответ: да & нет + \"может\" = ?");
+    field<QPlainTextEdit>("text")->setPlainText(reply);
+    const int before = finished;
+    field<QPushButton>("send")->click();
+    ASSERT_TRUE(waitForLoad(before) && lastOk);
+    const auto posted = server.received("/dk");
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].method, "POST");
+    EXPECT_EQ(value(posted[0], "tkn"), "x+y=z");
+    EXPECT_EQ(value(posted[0], "text"), reply.toStdString());
+    EXPECT_EQ(value(posted[0], "notify"), "yes");
+    EXPECT_EQ(value(posted[0], "send"), "Отправить");
+    EXPECT_EQ(value(posted[0], "save"), "<absent>");
+
+    ASSERT_TRUE(open("/msg/page"));
+    auto* query = field<QLineEdit>("q");
+    query->setText(QStringLiteral("кот и пёс"));
+    const int again = finished;
+    emit query->returnPressed(); // Return in a field submits its form
+    ASSERT_TRUE(waitForLoad(again) && lastOk);
+    const auto searched = server.received("/msg/search");
+    ASSERT_EQ(searched.size(), 1u);
+    EXPECT_EQ(searched[0].method, "GET");
+    EXPECT_EQ(value(searched[0], "q"), "кот и пёс");
+    EXPECT_EQ(value(searched[0], "old"), "<absent>") << "the form's fields replace its address's query";
+}
+
+TEST_F(WebViewTest, GoesBackAndReloads)
+{
+    QByteArray longPage;
+    for (int i = 0; i < 60; ++i)
+        longPage += "<p>Строка " + QByteArray::number(i) + "</p>";
+    server.page("/a", html("Первая", longPage + "<p><a href=\"/b\">дальше</a></p>"));
+    server.page("/b", html("Вторая", "<p>Конец</p>"));
+    ASSERT_TRUE(open("/a"));
+    EXPECT_FALSE(view.canGoBack());
+    ASSERT_GT(view.pageLayout().height, 2 * view.height()) << "the page is long enough to scroll";
+    ASSERT_TRUE(tapAndWait("дальше")); // scrolls down to the link first
+    EXPECT_EQ(view.title(), "Вторая");
+    EXPECT_EQ(view.scrollY(), 0);
+
+    int before = finished;
+    view.goBack();
+    ASSERT_TRUE(waitForLoad(before) && lastOk);
+    EXPECT_EQ(view.title(), "Первая");
+    EXPECT_EQ(view.url(), QUrl(server.url("/a")));
+    EXPECT_FALSE(view.canGoBack());
+    EXPECT_GT(view.scrollY(), 0) << "the page comes back where it was left";
+    EXPECT_EQ(server.received("/a").size(), 2u);
+
+    before = finished;
+    view.reload();
+    ASSERT_TRUE(waitForLoad(before) && lastOk);
+    EXPECT_EQ(server.received("/a").size(), 3u);
+    EXPECT_EQ(view.title(), "Первая");
+}
+
+TEST_F(WebViewTest, APostedAnswerComesBackWithoutPostingAgain)
+{
+    server.page("/form",
+                html("Форма", "<form method=\"post\" action=\"/posted\"><input name=\"t\" value=\"раз\"/>"
+                              "<input type=\"submit\" value=\"Go\"/></form>"));
+    server.page("/posted", html("Принято", "<p><a href=\"/next\">ещё</a></p>"));
+    server.page("/next", html("Ещё", "<p>всё</p>"));
+    ASSERT_TRUE(open("/form"));
+    int before = finished;
+    qobject_cast<QPushButton*>(view.fieldWidget(webtest::buttonLabelled(view.document(), "Go")))->click();
+    ASSERT_TRUE(waitForLoad(before));
+    ASSERT_TRUE(tapAndWait("ещё"));
+    before = finished;
+    view.goBack();
+    ASSERT_TRUE(waitForLoad(before) && lastOk);
+    EXPECT_EQ(view.title(), "Принято");
+    ASSERT_EQ(server.received("/posted").size(), 1u) << "going back shows the answer kept";
+
+    before = finished;
+    view.reload();
+    ASSERT_TRUE(waitForLoad(before) && lastOk);
+    const auto got = server.received("/posted");
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1].method, "GET") << "a reload never sends the form twice";
+}
+
+TEST_F(WebViewTest, AnotherCardOfTheDeckNeedsNoRequest)
+{
+    ASSERT_TRUE(open("/home"));
+    ASSERT_TRUE(tapAndWait("Помощь"));
+    EXPECT_EQ(view.title(), "Помощь");
+    EXPECT_EQ(view.document().card, "help");
+    const int before = finished;
+    view.goBack();
+    ASSERT_TRUE(waitForLoad(before) && lastOk);
+    EXPECT_EQ(view.title(), "Моя страница");
+    EXPECT_EQ(server.received("/home").size(), 1u);
+}
+
+TEST_F(WebViewTest, ShowsWhatItCanOfABrokenPage)
+{
+    const QByteArray deck = testsupport::readTestData(QStringLiteral("web/deck.wml"));
+    QByteArray garbage(50000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < garbage.size(); ++i)
+        garbage[i] = char((i * 7919 + 13) % 256);
+    struct Case {
+        const char* what;
+        QByteArray body;
+        std::string contentType;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"a truncated deck", deck.left(deck.indexOf("Петрова") + 40), "text/vnd.wap.wml", "Анна Петрова"},
+        {"binary bytes", garbage, "text/html", {}},
+        {"a broken picture", garbage, "image/png", {}},
+        {"a missing page", {}, {}, "Нет такой страницы"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = c.body.isEmpty() ? "/none" : "/broken";
+        if (!c.body.isEmpty())
+            server.page(path, c.body, c.contentType);
+        ASSERT_TRUE(open(path)) << c.what;
+        if (!c.shown.isEmpty()) {
+            EXPECT_TRUE(webtest::blockTexts(view.document()).join(u' ').contains(c.shown)) << c.what;
+        }
+    }
+}
+
+TEST_F(WebViewTest, AFailedLoadKeepsThePageShown)
+{
+    server.page("/a", html("Первая", "<p>текст</p>"));
+    ASSERT_TRUE(open("/a"));
+    const int before = finished;
+    view.load(QStringLiteral("http://127.0.0.1:1/nothing"));
+    ASSERT_TRUE(waitForLoad(before));
+    EXPECT_FALSE(lastOk);
+    EXPECT_EQ(view.title(), "Первая");
+    EXPECT_EQ(view.url(), QUrl(server.url("/a")));
+    EXPECT_FALSE(view.isLoading());
+    EXPECT_FALSE(NetworkActivity::isVisible());
+}
+
+TEST_F(WebViewTest, FetchesPicturesAndScalesThemToTheWidth)
+{
+    server.page("/p/small.png", png({40, 30}), "image/png");
+    server.page("/p/wide.png", png({1000, 500}), "image/png");
+    server.page("/pics",
+                html("Фото", "<p><img src=\"p/small.png\"/> <img src=\"/p/small.png\"/></p>"
+                             "<p><img src=\"p/wide.png\"/></p><p><img src=\"p/gone.png\" alt=\"нет\"/></p>"));
+    ASSERT_TRUE(open("/pics"));
+    EXPECT_EQ(server.received("/p/small.png").size(), 1u) << "one fetch for the picture used twice";
+    QList<QSizeF> shown;
+    QStringList alt;
+    for (const WebBox& box : view.pageLayout().boxes) {
+        if (box.kind == WebBox::Kind::Image)
+            shown.append(box.rect.size());
+        else if (box.image >= 0)
+            alt.append(box.text);
+    }
+    const qreal room = 320 - 2 * WebLayout::kMargin;
+    EXPECT_EQ(shown, QList<QSizeF>({{40, 30}, {40, 30}, {room, room / 2}}));
+    EXPECT_EQ(alt, QStringList({"нет"}));
+}
+
+TEST_F(WebViewTest, SendsTheCookiesOfTheSharedStore)
+{
+    server.page("/a", html("Первая", "<p><img src=\"/p.png\"/></p>"));
+    server.page("/p.png", png({4, 4}), "image/png");
+    HttpRequest request;
+    request.url = server.url("/set-cookie");
+    ASSERT_TRUE(HttpClient::send(request).received);
+    ASSERT_TRUE(open("/a"));
+    EXPECT_EQ(server.received("/a").back().cookie, "session=abc123");
+    EXPECT_EQ(server.received("/p.png").back().cookie, "session=abc123");
+}
+
+TEST_F(WebViewTest, ShowsProgressAndNetworkActivityWhileLoading)
+{
+    WebTestServer::Page slow;
+    slow.body = html("Медленная", "<p>наконец</p>").toStdString();
+    slow.delayMs = 300;
+    server.set("/slow", slow);
+    QList<double> progress;
+    QObject::connect(&view, &WebView::loadProgress, [&](double p) { progress.append(p); });
+    const int before = finished;
+    view.load(server.url("/slow"));
+    EXPECT_TRUE(view.isLoading());
+    EXPECT_TRUE(NetworkActivity::isVisible());
+    EXPECT_TRUE(view.progressBar()->isVisible());
+    ASSERT_TRUE(waitForLoad(before) && lastOk);
+    EXPECT_FALSE(view.isLoading());
+    EXPECT_FALSE(NetworkActivity::isVisible());
+    EXPECT_FALSE(view.progressBar()->isVisible());
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(progress.last(), 1.0);
+    EXPECT_EQ(view.progress(), 1.0);
+}
+
+TEST_F(WebViewTest, ANewerLoadReplacesAnOlderOne)
+{
+    WebTestServer::Page slow;
+    slow.body = html("Медленная", "<p>поздно</p>").toStdString();
+    slow.delayMs = 400;
+    server.set("/slow", slow);
+    server.page("/fast", html("Быстрая", "<p>сразу</p>"));
+    view.load(server.url("/slow"));
+    ASSERT_TRUE(open("/fast"));
+    RunLoop::runFor(600); // the slow answer arrives meanwhile
+    EXPECT_EQ(finished, 1) << "the abandoned load never finishes";
+    EXPECT_EQ(view.title(), "Быстрая");
+    EXPECT_FALSE(view.canGoBack());
+
+    // A view that goes away with a load under way is simply gone.
+    auto* doomed = new WebView;
+    doomed->load(server.url("/slow"));
+    delete doomed;
+    RunLoop::runFor(600);
+    EXPECT_FALSE(NetworkActivity::isVisible());
+}
