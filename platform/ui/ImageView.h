@@ -40,6 +40,10 @@ public:
 
     void setUserInteractionEnabled(bool enabled);
 
+    // A number the screen marks the view with (0 unless set): the album numbers its pictures.
+    void setTag(int tag) { m_tag = tag; }
+    int tag() const { return m_tag; }
+
     // Gives the view the picture's own size in points, keeping its position.
     void sizeToFit();
 
@@ -54,6 +58,7 @@ private:
     QString m_pictureName;
     ContentMode m_contentMode = ContentMode::ScaleToFill;
     QColor m_backgroundColor{0, 0, 0, 0};
+    int m_tag = 0;
 };
 
 } // namespace platform

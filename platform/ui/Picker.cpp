@@ -5,6 +5,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -145,11 +146,12 @@ void Picker::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF frame(QPointF(0, 0), QSizeF(size()));
     const QRectF wheel = frame.adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setClipRect(frame);
 
-    painter.setPen(QPen(QColor(120, 124, 130), 1));
-    painter.setBrush(Qt::white);
-    painter.drawRoundedRect(wheel, 4, 4);
+    // Rows turning out of sight are cut at the wheel's rim, which is drawn over them last.
+    QPainterPath inside;
+    inside.addRoundedRect(wheel, 4, 4);
+    painter.fillPath(inside, Qt::white);
+    painter.setClipPath(inside);
 
     // The selection bar lies under the rows' text, so that the chosen title stays crisp.
     const qreal middle = frame.height() / 2;
@@ -174,10 +176,10 @@ void Picker::paintEvent(QPaintEvent*)
 
     // The wheel's curve: the rows darken toward its top and bottom edges.
     QLinearGradient curve(frame.topLeft(), frame.bottomLeft());
-    curve.setColorAt(0, QColor(0, 0, 0, 120));
+    curve.setColorAt(0, QColor(0, 0, 0, 170));
     curve.setColorAt(0.3, QColor(0, 0, 0, 0));
     curve.setColorAt(0.7, QColor(0, 0, 0, 0));
-    curve.setColorAt(1, QColor(0, 0, 0, 120));
+    curve.setColorAt(1, QColor(0, 0, 0, 170));
     painter.setPen(Qt::NoPen);
     painter.setBrush(curve);
     painter.drawRoundedRect(wheel, 4, 4);
@@ -187,6 +189,10 @@ void Picker::paintEvent(QPaintEvent*)
         painter.setPen(QPen(QColor(104, 116, 140), 1));
         painter.drawRect(bar.adjusted(0.5, 0.5, -0.5, -0.5));
     }
+    painter.setClipping(false);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(120, 124, 130), 1));
+    painter.drawRoundedRect(wheel, 4, 4);
 }
 
 } // namespace platform
