@@ -294,11 +294,15 @@ void NavigationStack::slide(QWidget* in, QWidget* out, bool forward, std::functi
     }
     in->move(forward ? right : left);
     QPointer<QWidget> outView = out;
-    connect(group, &QAbstractAnimation::finished, this, [this, group, outView, home, done = std::move(done)] {
+    // The callback is let go as soon as it has run: it may hold the last reference to a popped
+    // screen, which is not to wait for the group's own deletion.
+    auto pending = std::make_shared<std::function<void()>>(std::move(done));
+    connect(group, &QAbstractAnimation::finished, this, [group, outView, home, pending] {
         if (outView)
             outView->move(home);
         group->deleteLater();
-        done();
+        if (auto run = std::exchange(*pending, nullptr))
+            run();
     });
     m_slide = group;
     Animations::track(group);
