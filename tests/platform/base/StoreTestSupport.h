@@ -46,7 +46,8 @@ inline QString uniqueAccount(const QString& prefix)
 }
 
 // The entry as the Secret Service itself holds it, looked up with secret-tool rather than with the
-// code under test; absent when there is none. Started with posix_spawn: ThreadSanitizer cannot
+// code under test (qtkeychain files an entry under "server" = service, "user" = account);
+// absent when there is none. Started with posix_spawn: ThreadSanitizer cannot
 // follow QProcess's way of starting a child.
 inline std::optional<QString> lookUpSecret(const QString& service, const QString& account)
 {
