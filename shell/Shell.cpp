@@ -2,14 +2,13 @@
 
 #include "platform/base/Application.h"
 #include "platform/ui/NavigationStack.h"
-#include "platform/ui/StatusBar.h"
 #include "platform/ui/Style.h"
 #include "platform/ui/Window.h"
 #include "shell/Driver.h"
 #include "shell/Gallery.h"
+#include "shell/ShellKeys.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QTimer>
 
 #include <cstdio>
@@ -94,49 +93,6 @@ Options parse(int argc, char** argv)
         o.error = QStringLiteral("--headless needs --script FILE and --out DIR");
     return o;
 }
-
-// Escape is the back button, Ctrl+R turns the phone; in the window and in scripts alike.
-class ShellKeys : public QObject {
-public:
-    explicit ShellKeys(platform::Window& window) : m_window(window) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape) {
-            if (QAbstractButton* back = m_window.backButton())
-                back->click();
-            return true;
-        }
-        if (key->key() == Qt::Key_R && key->modifiers() == Qt::ControlModifier) {
-            m_window.rotate(next(platform::StatusBar::shared().orientation()));
-            return true;
-        }
-        return false;
-    }
-
-private:
-    static platform::Orientation next(platform::Orientation o)
-    {
-        using platform::Orientation;
-        switch (o) {
-        case Orientation::Portrait:
-            return Orientation::LandscapeRight;
-        case Orientation::LandscapeRight:
-            return Orientation::PortraitUpsideDown;
-        case Orientation::PortraitUpsideDown:
-            return Orientation::LandscapeLeft;
-        case Orientation::LandscapeLeft:
-            break;
-        }
-        return Orientation::Portrait;
-    }
-
-    platform::Window& m_window;
-};
 
 } // namespace
 

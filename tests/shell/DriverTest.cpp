@@ -1,0 +1,284 @@
+// The script driver: each command against a small app of its own, the view-tree dump and the
+// screenshot it writes, and the lumiko binary's exit status and message for a failing line.
+#include "shell/Driver.h"
+#include "shell/ShellKeys.h"
+
+#include "platform/ui/Animation.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationStack.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/TableScreen.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/Window.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace platform;
+
+namespace {
+
+// A screen with a text field that has the focus once it is shown.
+class Form : public Screen {
+public:
+    Form() { setTitle("Открыто"); }
+    QLineEdit* field = nullptr;
+
+    bool shouldAutorotate(Orientation) const override { return true; }
+
+protected:
+    void viewDidLoad() override
+    {
+        field = new QLineEdit(view());
+        field->setGeometry(20, 20, 280, 30);
+    }
+    void viewDidAppear(bool) override { field->setFocus(); }
+};
+
+// Five rows that open the form and go away with a swipe.
+class Menu : public TableScreen {
+public:
+    Menu() { setTitle("Меню"); }
+    QStringList rows{"Строка 0", "Строка 1", "Строка 2", "Строка 3", "Строка 4"};
+    std::shared_ptr<Form> form;
+
+    int numberOfRows(TableView&) override { return int(rows.size()); }
+    TableViewCell* cellForRow(TableView& table, int row) override
+    {
+        TableViewCell* cell = table.dequeueReusableCell("MyCell");
+        if (!cell)
+            cell = new TableViewCell(TableViewCell::Style::Default, "MyCell");
+        cell->textLabel()->setText(rows[row]);
+        cell->setAccessory(TableViewCell::Accessory::DisclosureIndicator);
+        return cell;
+    }
+    void didSelectRow(TableView&, int) override
+    {
+        form = std::make_shared<Form>();
+        navigationStack()->push(form, true);
+    }
+    bool canDeleteRow(TableView&, int) override { return true; }
+    void commitDelete(TableView& table, int row) override
+    {
+        rows.removeAt(row);
+        table.deleteRows({row}, TableView::RowAnimation::Fade);
+    }
+};
+
+class DriverTest : public ::testing::Test {
+protected:
+    QTemporaryDir out{testsupport::scratchRoot() + "/driver-XXXXXX"};
+    Window window;
+    std::shared_ptr<Menu> menu = std::make_shared<Menu>();
+    std::shared_ptr<NavigationStack> stack = std::make_shared<NavigationStack>(menu);
+    shell::ShellKeys keys{window};
+    shell::Driver driver{window, out.path(), 2};
+
+    void SetUp() override
+    {
+        window.addSubview(stack->view());
+        window.makeKeyAndVisible();
+        qApp->installEventFilter(&keys);
+    }
+
+    void TearDown() override
+    {
+        window.rotate(Orientation::Portrait);
+        StatusBar::shared().setOrientation(Orientation::Portrait);
+    }
+
+    void run(const QString& line)
+    {
+        QString error;
+        EXPECT_TRUE(driver.run(line, &error)) << line.toStdString() << ": " << error.toStdString();
+    }
+
+    QString failure(const QString& line)
+    {
+        QString error;
+        EXPECT_FALSE(driver.run(line, &error)) << line.toStdString();
+        return error;
+    }
+};
+
+TEST_F(DriverTest, TapTextOpensARowAndBackComesBack)
+{
+    run("tap-text Строка 2");
+    run("wait-for Открыто 2000");
+    EXPECT_EQ(stack->topScreen(), menu->form.get());
+    EXPECT_FALSE(stack->isAnimating()); // each command waits for the slide to end
+    run("back");
+    EXPECT_EQ(stack->topScreen(), menu.get());
+    EXPECT_EQ(stack->navigationBar()->titleView()->text(), "Меню");
+}
+
+TEST_F(DriverTest, TypedTextAndKeysGoToTheFocusedFieldAndEscapeIsTheBackButton)
+{
+    run("tap 160 86"); // the first row: 20 + 44 + 22
+    ASSERT_NE(menu->form, nullptr);
+    run("type Привет, мир ");
+    EXPECT_EQ(menu->form->field->text(), "Привет, мир ");
+    run("key Backspace");
+    run("key Backspace");
+    EXPECT_EQ(menu->form->field->text(), "Привет, ми");
+    run("key Return");
+    run("key Escape");
+    EXPECT_EQ(stack->topScreen(), menu.get());
+}
+
+TEST_F(DriverTest, SwipeDeleteTakesTheRowAway)
+{
+    run("swipe-delete 160 130"); // the second row
+    EXPECT_EQ(menu->rows, (QStringList{"Строка 0", "Строка 2", "Строка 3", "Строка 4"}));
+    run("wait-for Строка 4 100");
+    EXPECT_EQ(failure("swipe-delete 160 400"), "no table row at (160, 400)");
+}
+
+TEST_F(DriverTest, RotateTurnsAScreenThatTurns)
+{
+    run("tap-text Строка 0");
+    run("rotate landscape-left");
+    EXPECT_EQ(window.size(), QSize(480, 320));
+    run("rotate portrait");
+    EXPECT_EQ(window.size(), QSize(320, 480));
+}
+
+TEST_F(DriverTest, ABadOrFailingLineSaysWhy)
+{
+    const struct {
+        const char* line;
+        const char* error;
+    } cases[] = {
+        {"tap 500 10", "(500, 10) is outside the window"},
+        {"tap ten 10", "expected two numbers, X and Y"},
+        {"tap-text Нет такого", "no visible view shows \"Нет такого\""},
+        {"wait-for Нет такого 50", "no visible view showed \"Нет такого\" within 50 ms"},
+        {"wait soon", "expected a number of milliseconds"},
+        {"key Home", "unknown key \"Home\" (Return, Backspace or Escape)"},
+        {"rotate sideways", "unknown orientation \"sideways\""},
+        {"back", "no back button on display"},
+        {"type x", "no view has the keyboard focus"},
+        {"shot ../escape", "\"../escape\" is not a plain file name"},
+        {"dump a/b", "\"a/b\" is not a plain file name"},
+        {"shot", "\"\" is not a plain file name"},
+        {"frobnicate now", "unknown command \"frobnicate\""},
+    };
+    if (QWidget* focused = QApplication::focusWidget())
+        focused->clearFocus();
+    for (const auto& c : cases)
+        EXPECT_EQ(failure(c.line), c.error) << c.line;
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(DriverTest, ShotWritesTheWholeWindowAtTheScale)
+{
+    run("shot menu");
+    const QImage shot(out.filePath("menu.png"));
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.size(), QSize(640, 960));
+    EXPECT_LT(shot.pixelColor(320, 10).lightness(), 100); // the dark status bar
+    EXPECT_EQ(shot.pixelColor(320, 900), QColor(Qt::white));
+}
+
+// Calls visit on every object of the dump.
+void walk(const QJsonObject& node, const std::function<void(const QJsonObject&)>& visit)
+{
+    visit(node);
+    for (const QJsonValue child : node["children"].toArray())
+        walk(child.toObject(), visit);
+}
+
+TEST_F(DriverTest, DumpWritesTheViewTreeWithTheBarsTitleAsAViewOfItsOwn)
+{
+    run("dump tree");
+    QFile file(out.filePath("tree.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    EXPECT_EQ(root["class"].toString(), "Window");
+    EXPECT_EQ(root["frame"].toArray(), (QJsonArray{0, 0, 320, 480}));
+
+    const QStringList keys{"children", "class", "enabled", "frame", "hidden", "picture", "selected", "text"};
+    int nodes = 0;
+    QJsonObject title;
+    QJsonObject row;
+    walk(root, [&](const QJsonObject& node) {
+        ++nodes;
+        EXPECT_EQ(node.keys(), keys);
+        EXPECT_EQ(node["frame"].toArray().size(), 4);
+        EXPECT_TRUE(node["text"].isNull() || node["text"].isString());
+        EXPECT_TRUE(node["picture"].isNull() || node["picture"].isString());
+        if (node["class"] == "NavigationTitle")
+            title = node;
+        if (node["text"] == "Строка 1")
+            row = node;
+    });
+    EXPECT_GT(nodes, 10);
+    EXPECT_EQ(title["text"].toString(), "Меню");
+    EXPECT_EQ(title["hidden"].toBool(), false);
+    EXPECT_EQ(title["frame"].toArray()[1].toInt(), 20);
+    EXPECT_EQ(row["class"].toString(), "Label");
+    EXPECT_EQ(row["frame"].toArray()[1].toInt(), 20 + 44 + 44);
+}
+
+TEST_F(DriverTest, AScriptStopsAtItsFirstFailingLine)
+{
+    const QString script = out.filePath("s.script");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("# comments and blank lines are skipped\n\ntap-text Строка 1\nback\nback\nshot never\n");
+    file.close();
+    EXPECT_EQ(driver.runScript(script), 1);
+    EXPECT_FALSE(QFile::exists(out.filePath("never.png")));
+    EXPECT_EQ(driver.runScript(out.filePath("missing.script")), 1);
+}
+
+// The binary itself, headless, on the gallery.
+TEST(LumikoBinary, ExitsZeroWhenEveryLineSucceedsAndOneWithTheFailingLineOtherwise)
+{
+    const QString binary = QStringLiteral(LUMIKO_BINARY_DIR "/shell/lumiko");
+    ASSERT_TRUE(QFile::exists(binary)) << "build the lumiko target first";
+    QTemporaryDir dir(testsupport::scratchRoot() + "/binary-XXXXXX");
+    const auto runScript = [&](const QByteArray& lines, QString* err) {
+        QFile script(dir.filePath("run.script"));
+        script.open(QIODevice::WriteOnly);
+        script.write(lines);
+        script.close();
+        QProcess lumiko;
+        lumiko.start(binary, {"--headless", "--gallery", "--script", script.fileName(), "--out", dir.path(),
+                              "--scale", "1"});
+        EXPECT_TRUE(lumiko.waitForFinished(60000));
+        *err = QString::fromUtf8(lumiko.readAllStandardError());
+        return lumiko.exitCode();
+    };
+
+    QString err;
+    EXPECT_EQ(runScript("wait 10\nshot first\ndump first\n", &err), 0) << err.toStdString();
+    EXPECT_EQ(QImage(dir.filePath("first.png")).size(), QSize(320, 480));
+    EXPECT_TRUE(QFile::exists(dir.filePath("first.json")));
+
+    EXPECT_EQ(runScript("wait 10\n\ntap-text Не бывает такого\nshot second\n", &err), 1);
+    EXPECT_TRUE(err.contains("run.script:3: tap-text Не бывает такого")) << err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("second.png")));
+
+    QProcess help;
+    help.start(binary, {"--help"});
+    ASSERT_TRUE(help.waitForFinished(30000));
+    EXPECT_EQ(help.exitCode(), 0);
+    EXPECT_TRUE(help.readAllStandardOutput().contains("swipe-delete X Y"));
+}
+
+} // namespace
