@@ -10,7 +10,7 @@ bootstrap:
 	@scripts/bootstrap
 
 build: bootstrap
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIKO_FUZZ=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # Every test, inside a private D-Bus session with an unlocked keyring for the credential tests.
@@ -25,6 +25,10 @@ test-asan: bootstrap
 test-tsan: bootstrap
 	@cmake --preset tsan >/dev/null && cmake --build --preset tsan -j $(JOBS)
 	@scripts/with-keyring ctest --preset tsan -j $(JOBS)
+
+# Every fuzz target for 10 minutes, 6 at a time (FUZZ_SECONDS, FUZZ_JOBS to change that).
+fuzz-long: build
+	@scripts/fuzz-long $(BUILD) $(or $(FUZZ_SECONDS),600) $(or $(FUZZ_JOBS),6)
 
 run: build
 	@scripts/run-demo $(BUILD)

@@ -1,0 +1,7 @@
+# The page analyses with a fuzz target each; ParserFuzz.cpp has a row for every one.
+set(LUMIKO_FUZZ_TARGETS
+  validteLogin checkForErrors getuserName findTkn
+  checkIfHaveNewMessagesAfterLogin extractNewMessagesAfterLogin
+  extractMessages extractFriendMenuFromMessagesPage
+  extractFriends extractOnlineFriends extractGuests
+  getImagesPathes getImagePath checkforlinebreaksandmergethem getImgUrl)
