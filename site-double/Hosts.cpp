@@ -66,9 +66,8 @@ int portOf(const sockaddr_storage& address)
     return -1;
 }
 
-// cpp-httplib hands a handler no socket, so the connection is found among the process's open
-// descriptors by its two ports and shut down before any byte of an answer is written.
-void dropConnection(const httplib::Request& request)
+// Calls fn with every connected socket of the process and its two addresses.
+template <typename Fn> void forEachConnection(Fn fn)
 {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
@@ -80,14 +79,22 @@ void dropConnection(const httplib::Request& request)
         }
         sockaddr_storage local{}, peer{};
         socklen_t localSize = sizeof local, peerSize = sizeof peer;
-        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 ||
-            getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0)
-            continue;
-        if (portOf(local) == request.local_port && portOf(peer) == request.remote_port) {
-            shutdown(fd, SHUT_RDWR);
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) == 0 &&
+            getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) == 0 && fn(fd, local, peer))
             return;
-        }
     }
+}
+
+// cpp-httplib hands a handler no socket, so the connection is found among the process's open
+// descriptors by its two ports and shut down before any byte of an answer is written.
+void dropConnection(const httplib::Request& request)
+{
+    forEachConnection([&](int fd, const sockaddr_storage& local, const sockaddr_storage& peer) {
+        if (portOf(local) != request.local_port || portOf(peer) != request.remote_port)
+            return false;
+        shutdown(fd, SHUT_RDWR);
+        return true;
+    });
 }
 
 void insertAfterOpening(std::string& page, const std::string& text)
@@ -173,12 +180,19 @@ void meetFault(const Fault& fault, const Incoming& in, const httplib::Request& r
 
 } // namespace
 
+void closeConnections()
+{
+    forEachConnection([](int fd, const sockaddr_storage&, const sockaddr_storage&) {
+        shutdown(fd, SHUT_RDWR);
+        return false;
+    });
+}
+
 void serve(httplib::Server& server, const std::string& role, HostHandler handler, HostServices services,
            size_t threads)
 {
     server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     server.set_keep_alive_max_count(1000);
-    server.set_keep_alive_timeout(2); // an idle connection holds a worker, and the stop, this long
     server.set_read_timeout(10);
     server.set_write_timeout(10);
     server.set_payload_max_length(1 << 20);

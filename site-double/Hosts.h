@@ -41,6 +41,10 @@ struct HostServices {
 void serve(httplib::Server& server, const std::string& role, HostHandler handler, HostServices services,
            size_t threads);
 
+// Shuts every open connection, so that workers waiting on an idle client's connection end at once
+// when the servers stop.
+void closeConnections();
+
 Incoming incomingOf(const std::string& role, const httplib::Request& request);
 
 } // namespace site

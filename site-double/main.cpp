@@ -15,6 +15,7 @@
 #include "Site.h"
 #include "SiteRoutes.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -181,7 +182,10 @@ int main(int argc, char** argv)
     for (auto& host : hosts)
         listeners.emplace_back([&server = host->server] { server.listen_after_bind(); });
 
-    // The sockets listen since bind; connections made from now on wait to be accepted.
+    // A stop asked before a server runs would be missed, so "ready" waits for all of them.
+    for (auto& host : hosts)
+        for (int tries = 0; !host->server.is_running() && tries < 5000; ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::cout << lines << "ready" << std::endl;
 
     int signal = 0;
@@ -189,6 +193,7 @@ int main(int argc, char** argv)
     stopper.stop();
     for (auto& host : hosts)
         host->server.stop();
+    site::closeConnections();
     for (auto& listener : listeners)
         listener.join();
     return 0;
