@@ -257,11 +257,10 @@ private:
             return;
         }
         m_firstBaseline.reset();
-        if (const auto cells = cellRanges(block); cells.size() > 1) {
+        if (const auto cells = cellRanges(block); cells.size() > 1)
             layoutRow(block, index, cells, left, right);
-            return;
-        }
-        layoutRange(block, index, 0, block.inlines.size(), left, right);
+        else
+            layoutRange(block, index, 0, block.inlines.size(), left, right);
         if (!block.marker.isEmpty() && m_firstBaseline) {
             const QFontMetricsF& fm = metrics({});
             const qreal w = fm.horizontalAdvance(block.marker);
@@ -380,6 +379,9 @@ private:
             }
         }
         m_y = top + rowHeight;
+        // A list marker stands on the middle of the row.
+        const QFontMetricsF& fm = metrics({});
+        m_firstBaseline = top + rowHeight / 2 + (fm.ascent() - fm.descent()) / 2;
     }
 
     // The inlines between two line breaks.

@@ -163,10 +163,29 @@ QWidget* WebPageView::makeField(int index, const WebField& field, const QHash<QS
     }
     widget->setObjectName(field.name);
     widget->setProperty("webField", index);
+    widget->installEventFilter(this);
     QFont f = WebLayout::font(font(), {});
     widget->setFont(f);
     widget->show();
     return widget;
+}
+
+bool WebPageView::eventFilter(QObject* watched, QEvent* event)
+{
+    // A field reached with Tab scrolls into sight.
+    if (event->type() == QEvent::FocusIn) {
+        const int field = watched->property("webField").toInt();
+        for (const WebBox& box : std::as_const(m_layout.boxes)) {
+            if (box.kind != WebBox::Kind::Field || box.field != field)
+                continue;
+            if (box.rect.top() < m_scrollY)
+                setScrollY(int(box.rect.top()) - 8);
+            else if (box.rect.bottom() > m_scrollY + height())
+                setScrollY(int(std::ceil(box.rect.bottom())) - height() + 8);
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void WebPageView::triggerDefaultSubmit(int form)

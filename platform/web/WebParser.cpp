@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace platform {
 
@@ -329,6 +330,7 @@ private:
                 softBreak(c);
             } else {
                 flush();
+                m_pendingMarker.clear();
                 m_doc.blocks.append({.kind = WebBlock::Kind::Rule, .depth = c.depth});
             }
             return;
@@ -449,9 +451,11 @@ private:
         return true;
     }
 
-    void openBlock(WebBlock::Kind kind, const Context& c, const QString& marker = {})
+    void openBlock(WebBlock::Kind kind, const Context& c, QString marker = {})
     {
         flush();
+        if (marker.isEmpty())
+            marker = std::exchange(m_pendingMarker, QString());
         m_block = {.kind = kind, .align = c.align, .depth = c.depth, .marker = marker};
         m_open = true;
     }
@@ -459,7 +463,10 @@ private:
     WebBlock& currentBlock(const Context& c)
     {
         if (!m_open) {
-            m_block = {.kind = WebBlock::Kind::Plain, .align = c.align, .depth = c.depth};
+            m_block = {.kind = WebBlock::Kind::Plain,
+                       .align = c.align,
+                       .depth = c.depth,
+                       .marker = std::exchange(m_pendingMarker, QString())};
             m_open = true;
         }
         return m_block;
@@ -502,6 +509,8 @@ private:
             m_block.cells.removeLast();
         if (!m_block.inlines.isEmpty())
             m_doc.blocks.append(std::move(m_block));
+        else if (!m_block.marker.isEmpty()) // a list item that begins with a block: that block has the marker
+            m_pendingMarker = m_block.marker;
     }
 
     void startCell(const Context& c)
@@ -777,6 +786,7 @@ private:
     WebDocument& m_doc;
     WebBlock m_block;
     bool m_open = false;
+    QString m_pendingMarker;
     int m_inlines = 0;
     qsizetype m_chars = 0;
 };

@@ -119,11 +119,6 @@ void WebView::load(const QString& address)
     startRequest(request, Move::New, -1, url.fragment());
 }
 
-void WebView::load(const HttpRequest& request)
-{
-    startRequest(request, Move::New, -1, {});
-}
-
 void WebView::goBack()
 {
     if (!canGoBack())
@@ -182,11 +177,6 @@ const WebDocument& WebView::document() const
 const WebPageLayout& WebView::pageLayout() const
 {
     return m_page->pageLayout();
-}
-
-QList<WebFieldState> WebView::fieldStates() const
-{
-    return m_page->fieldStates();
 }
 
 QWidget* WebView::fieldWidget(int field) const

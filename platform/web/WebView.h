@@ -34,8 +34,6 @@ public:
     // Loads an address given as text. A plain ASCII address is sent exactly as written; one with
     // spaces or other letters is percent-encoded first. Anything but http and https is ignored.
     void load(const QString& address);
-    // Loads any request (a form the app posts itself); the answer becomes a new page.
-    void load(const HttpRequest& request);
     void goBack();
     // Fetches the page shown again (with GET: a posted form is not sent twice).
     void reload();
@@ -51,7 +49,6 @@ public:
     // What is shown, for the app's screens, the script driver and tests.
     const WebDocument& document() const;
     const WebPageLayout& pageLayout() const;
-    QList<WebFieldState> fieldStates() const;
     QWidget* fieldWidget(int field) const;
     // The widget taps land on; the layout's boxes are in its coordinates plus scrollY().
     QWidget* pageWidget() const;

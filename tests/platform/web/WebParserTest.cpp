@@ -220,3 +220,16 @@ TEST(WebParser, ShowsWhatItCanOfABadPage)
     EXPECT_TRUE(WebParser::parse(huge, kPageUrl).truncated);
     EXPECT_TRUE(WebParser::parse(deep, kPageUrl).truncated);
 }
+
+TEST(WebParser, AListItemThatBeginsWithABlockKeepsItsMarker)
+{
+    const WebDocument doc = WebParser::parse("<ol><li><div>первый</div></li><li><div><table><tr><td>второй</"
+                                             "td><td>ячейка</td></tr></table></div></li>"
+                                             "</ol><p>после</p>",
+                                             kPageUrl);
+    ASSERT_EQ(doc.blocks.size(), 3);
+    EXPECT_EQ(doc.blocks[0].marker, "1.");
+    EXPECT_EQ(doc.blocks[1].marker, "2.");
+    EXPECT_EQ(doc.blocks[1].kind, WebBlock::Kind::TableRow);
+    EXPECT_EQ(doc.blocks[2].marker, "");
+}

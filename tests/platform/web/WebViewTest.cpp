@@ -350,7 +350,7 @@ TEST_F(WebViewTest, ShowsProgressAndNetworkActivityWhileLoading)
     EXPECT_EQ(view.progress(), 1.0);
 }
 
-TEST_F(WebViewTest, ANewerLoadReplacesAnOlderOne)
+TEST_F(WebViewTest, ANewerLoadOrAStopAbandonsTheOlderOne)
 {
     WebTestServer::Page slow;
     slow.body = html("Медленная", "<p>поздно</p>").toStdString();
@@ -364,10 +364,34 @@ TEST_F(WebViewTest, ANewerLoadReplacesAnOlderOne)
     EXPECT_EQ(view.title(), "Быстрая");
     EXPECT_FALSE(view.canGoBack());
 
+    view.load(server.url("/slow"));
+    view.stop();
+    EXPECT_EQ(finished, 2);
+    EXPECT_FALSE(lastOk);
+    EXPECT_FALSE(view.isLoading());
+    RunLoop::runFor(600);
+    EXPECT_EQ(finished, 2);
+    EXPECT_EQ(view.title(), "Быстрая");
+
     // A view that goes away with a load under way is simply gone.
     auto* doomed = new WebView;
     doomed->load(server.url("/slow"));
     delete doomed;
     RunLoop::runFor(600);
     EXPECT_FALSE(NetworkActivity::isVisible());
+}
+
+TEST_F(WebViewTest, AFieldThatTakesTheFocusScrollsIntoSight)
+{
+    QByteArray page;
+    for (int i = 0; i < 50; ++i)
+        page += "<p>Строка " + QByteArray::number(i) + "</p>";
+    server.page("/long", html("Длинная", page + "<form><input name=\"low\"/></form>"));
+    ASSERT_TRUE(open("/long"));
+    ASSERT_EQ(view.scrollY(), 0);
+    view.activateWindow();
+    QWidget* low = view.fieldWidget(webtest::fieldNamed(view.document(), "low"));
+    low->setFocus();
+    ASSERT_TRUE(RunLoop::runUntil([&] { return view.scrollY() > 0; }, 2000));
+    EXPECT_TRUE(view.pageWidget()->rect().contains(low->geometry()));
 }
