@@ -1,0 +1,211 @@
+// Every page analysis on pages the size the site serves: a main page with a notice and 50 friend
+// items, a dialogs page of 50 entries, a guests page of 50 guests, a photos page, a funny-picture
+// page, and each analysis once more on a page of about 300 KB. Throughput is in bytes of the page
+// as it arrives (UTF-8).
+
+#include "core/Globals.h"
+#include "core/Parser.h"
+#include "messaging/FriendMenuStructure.h"
+#include "platform/base/Log.h"
+#include "platform/base/Settings.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+namespace {
+
+QString saved(const char* name)
+{
+    QFile file(QStringLiteral(LUMIKO_TEST_DATA_DIR "/pages/") + QString::fromLatin1(name));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+const QStringList names = {QStringLiteral("Вася"), QStringLiteral("Оля Иванова"), QStringLiteral("Петя"),
+                           QStringLiteral("Маша Петрова"), QStringLiteral("Анна-Мария Соколова")};
+
+QString friendItem(int i)
+{
+    return QStringLiteral(
+               "<li><div class=\"uc\"><table><tr><td><img src=\"https://i.network.example/avatar/%1.jpg\" "
+               "alt=\"\" width=\"50\" height=\"50\"/></td><td valign=\"middle\"><a "
+               "href=\"/dk?st.cmd=friendMain&amp;st.friendId=%1&amp;st.frwd=on\">%2</a> <small>на "
+               "сайте</small></td></tr></table></div></li>\n")
+        .arg(5000 + i)
+        .arg(names[i % names.size()]);
+}
+
+QString onlineAnchor(int i)
+{
+    return QStringLiteral("<anchor>%2<go href=\"/dk?st.cmd=friendMain&amp;st.friendId=%1\"/></anchor>")
+        .arg(5000 + i)
+        .arg(names[i % names.size()]);
+}
+
+QString dialogEntry(int i)
+{
+    return QStringLiteral(
+               "<anchor>%2<go href=\"/dk?st.cmd=userDlgs&amp;st.friendId=%1&amp;tkn=8841\"><setvar "
+               "value=\"%1\" name=\"fid\"/></go></anchor><br/>%3:%4&nbsp;<br/>Привет! Как дела? Пиши, "
+               "когда будешь дома.%5<br/>---\n")
+        .arg(5000 + i)
+        .arg(names[i % names.size()])
+        .arg(10 + i % 12)
+        .arg(10 + i % 50)
+        .arg(i % 7 == 0 ? QStringLiteral(" <img src=\"photo/%1.jpg\" alt=\"\" />").arg(i) : QString());
+}
+
+QString guestAnchor(int i)
+{
+    return QStringLiteral(
+               "<anchor>%2<go method=\"post\" href=\"/dk?st.cmd=friendMain\"><postfield value=\"%1\" "
+               "name=\"st.friendId\"/><postfield value=\"%2\" name=\"st.friendNick\"/></go></anchor> "
+               "вчера 21:%3<br/>")
+        .arg(5000 + i)
+        .arg(names[i % names.size()])
+        .arg(10 + i % 50);
+}
+
+QString photoItem(int i)
+{
+    return QStringLiteral(
+               "<p align=\"center\"><a href=\"/dk?st.cmd=userPhoto&amp;st.photoId=%1\"><img alt=\"Фото\" "
+               "src=\"https://i.network.example/photo/%1.jpg\" /></a><br/>Лето на даче<br/>день "
+               "%1</p><p>-</p>")
+        .arg(300 + i);
+}
+
+QString repeated(QString (*item)(int), int count)
+{
+    QString out;
+    for (int i = 0; i < count; ++i)
+        out += item(i);
+    return out;
+}
+
+// The page analyses read: the notice and card of the saved pages around generated lists.
+QString mainPage(int friends)
+{
+    QString page = saved("main-notice.wml");
+    const QString list = QStringLiteral("<ul>\n");
+    page.insert(page.indexOf(list) + list.size(), repeated(friendItem, friends));
+    const QString online = QStringLiteral("<b>На сайте:</b></p>\n<p align=\"center\">");
+    page.insert(page.indexOf(online) + online.size(), repeated(onlineAnchor, friends));
+    return page;
+}
+
+QString dialogsPage(int entries)
+{
+    QString page = saved("dialogs.wml");
+    const QString list = QStringLiteral("<p align=\"left\">\n");
+    page.insert(page.indexOf(list) + list.size(), repeated(dialogEntry, entries));
+    return page;
+}
+
+QString guestsPage(int guests)
+{
+    QString page = saved("guests.wml");
+    const QString list = QStringLiteral("<p><b>Мои гости</b></p><p>");
+    page.insert(page.indexOf(list) + list.size(), repeated(guestAnchor, guests));
+    return page;
+}
+
+QString photosPage(int photos)
+{
+    QString page = saved("photos.wml");
+    const QString end = QStringLiteral("<div id=\"menuCd\">");
+    page.insert(page.indexOf(end), repeated(photoItem, photos));
+    return page;
+}
+
+// The big pages hold about 300 KB of UTF-8 in the same form, for every analysis.
+struct Pages {
+    QString main = mainPage(50);
+    QString dialogs = dialogsPage(50);
+    QString guests = guestsPage(50);
+    QString photos = photosPage(5);
+    QString pictureA = saved("picture-a.html");
+    QString bigMain = mainPage(800);
+    QString bigDialogs = dialogsPage(1250);
+    QString bigGuests = guestsPage(1400);
+    QString bigPhotos = photosPage(1500);
+    QString bigPicture = repeated(friendItem, 1000) + pictureA;
+};
+
+const Pages& pages()
+{
+    static const Pages p;
+    return p;
+}
+
+const Parser& parser()
+{
+    return Parser::sharedInstance();
+}
+
+void measure(benchmark::State& state, const QString& page,
+             const std::function<void(const QString&)>& analysis)
+{
+    for (auto _ : state)
+        analysis(page);
+    state.SetBytesProcessed(int64_t(state.iterations()) * page.toUtf8().size());
+    state.counters["page_KB"] = double(page.toUtf8().size()) / 1024;
+}
+
+void registerOn(const char* name, const QString Pages::*page, const QString Pages::*big,
+                std::function<void(const QString&)> analysis)
+{
+    benchmark::RegisterBenchmark(name, [=](benchmark::State& s) { measure(s, pages().*page, analysis); });
+    benchmark::RegisterBenchmark((std::string(name) + "/300KB").c_str(),
+                                 [=](benchmark::State& s) { measure(s, pages().*big, analysis); });
+}
+
+void registerAll()
+{
+    using P = Pages;
+    registerOn("validteLogin", &P::main, &P::bigMain, [](const QString& p) { parser().validteLogin(p); });
+    registerOn("getuserName", &P::main, &P::bigMain, [](const QString& p) { parser().getuserName(p); });
+    registerOn("findTkn", &P::dialogs, &P::bigDialogs, [](const QString& p) { parser().findTkn(p); });
+    registerOn("checkIfHaveNewMessagesAfterLogin", &P::main, &P::bigMain,
+               [](const QString& p) { parser().checkIfHaveNewMessagesAfterLogin(p); });
+    registerOn("extractNewMessagesAfterLogin", &P::main, &P::bigMain,
+               [](const QString& p) { parser().extractNewMessagesAfterLogin(p); });
+    registerOn("extractMessages", &P::dialogs, &P::bigDialogs,
+               [](const QString& p) { parser().extractMessages(p); });
+    registerOn("extractFriendMenuFromMessagesPage", &P::dialogs, &P::bigDialogs,
+               [](const QString& p) { parser().extractFriendMenuFromMessagesPage(p); });
+    registerOn("extractFriends", &P::main, &P::bigMain, [](const QString& p) { parser().extractFriends(p); });
+    registerOn("extractOnlineFriends", &P::main, &P::bigMain,
+               [](const QString& p) { parser().extractOnlineFriends(p); });
+    registerOn("extractGuests", &P::guests, &P::bigGuests,
+               [](const QString& p) { parser().extractGuests(p); });
+    registerOn("getImagesPathes", &P::photos, &P::bigPhotos, [](const QString& p) {
+        QStringList captions;
+        parser().getImagesPathes(p, captions);
+    });
+    registerOn("getImagePath", &P::photos, &P::bigPhotos, [](const QString& p) { parser().getImagePath(p); });
+    registerOn("checkforlinebreaksandmergethem", &P::photos, &P::bigPhotos,
+               [](const QString& p) { parser().checkforlinebreaksandmergethem(p); });
+    registerOn("getImgUrl", &P::pictureA, &P::bigPicture, [](const QString& p) { parser().getImgUrl(p); });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The analyses log whole pages and keep a copy of the friends page: both out of the way.
+    platform::Log::setEchoToStandardError(false);
+    platform::Log::setFilePath(QStringLiteral("/dev/null"));
+    QTemporaryDir store;
+    platform::Settings::override(platform::Settings::Key::TempDir, store.path());
+    FriendMenuStructure::sharedInstance().setBAddPageLinks(true);
+
+    registerAll();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
