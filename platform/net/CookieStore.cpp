@@ -6,25 +6,30 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <mutex>
 
 namespace platform {
 namespace {
 
-// A handle that never transfers, only reads and writes the share's cookies.
-struct StoreHandle {
-    std::mutex lock;
-    CURL* handle;
+// A handle that never transfers, only reads and writes the share's cookies (libcurl locks the
+// share around each of these). A fresh one each time: a handle accepts only 50 Set-Cookie lines
+// over its life, as if they were all one answer's.
+class StoreHandle {
+public:
+    StoreHandle()
+    {
+        CURLSH* share = detail::curlShare(); // before the first handle: libcurl's global set-up
+        m_handle = curl_easy_init();
+        curl_easy_setopt(m_handle, CURLOPT_SHARE, share);
+    }
+    ~StoreHandle() { curl_easy_cleanup(m_handle); }
+    StoreHandle(const StoreHandle&) = delete;
+    StoreHandle& operator=(const StoreHandle&) = delete;
 
-    StoreHandle() : handle(curl_easy_init()) { curl_easy_setopt(handle, CURLOPT_SHARE, detail::curlShare()); }
+    CURL* get() const { return m_handle; }
+
+private:
+    CURL* m_handle = nullptr;
 };
-
-StoreHandle& storeHandle()
-{
-    detail::curlShare();
-    static StoreHandle* const store = new StoreHandle;
-    return *store;
-}
 
 // An address, not a name: such a cookie never reaches other hosts by suffix.
 bool isIpAddress(const QString& host)
@@ -100,12 +105,8 @@ QByteArray withDomainFor(const QByteArray& setCookie, const QString& host)
 
 QList<Cookie> CookieStore::allCookies()
 {
-    auto& store = storeHandle();
     curl_slist* list = nullptr;
-    {
-        std::lock_guard guard(store.lock);
-        curl_easy_getinfo(store.handle, CURLINFO_COOKIELIST, &list);
-    }
+    curl_easy_getinfo(StoreHandle().get(), CURLINFO_COOKIELIST, &list);
     QList<Cookie> cookies;
     for (curl_slist* item = list; item; item = item->next)
         if (auto c = parseListLine(QByteArray(item->data)))
@@ -120,14 +121,11 @@ QList<Cookie> CookieStore::storeAsAnsweredBy(const QString& url, const QList<QBy
     if (host.isEmpty() || setCookieValues.isEmpty())
         return {};
     QSet<QByteArray> names;
-    {
-        auto& store = storeHandle();
-        std::lock_guard guard(store.lock);
-        for (const QByteArray& value : setCookieValues) {
-            names.insert(value.left(value.indexOf('=')).trimmed());
-            const QByteArray line = "Set-Cookie: " + withDomainFor(value, host);
-            curl_easy_setopt(store.handle, CURLOPT_COOKIELIST, line.constData());
-        }
+    const StoreHandle store;
+    for (const QByteArray& value : setCookieValues) {
+        names.insert(value.left(value.indexOf('=')).trimmed());
+        const QByteArray line = "Set-Cookie: " + withDomainFor(value, host);
+        curl_easy_setopt(store.get(), CURLOPT_COOKIELIST, line.constData());
     }
     QList<Cookie> stored;
     for (const Cookie& c : allCookies())
@@ -161,9 +159,7 @@ QByteArray CookieStore::cookieHeaderFor(const QString& url)
 
 void CookieStore::clear()
 {
-    auto& store = storeHandle();
-    std::lock_guard guard(store.lock);
-    curl_easy_setopt(store.handle, CURLOPT_COOKIELIST, "ALL");
+    curl_easy_setopt(StoreHandle().get(), CURLOPT_COOKIELIST, "ALL");
 }
 
 } // namespace platform

@@ -109,6 +109,17 @@ TEST_F(CookieStoreTest, KeepsTheExpiryAndForgetsACookieWhoseExpiryHasPassed)
     EXPECT_TRUE(carries("http://127.0.0.1/", "session"));
 }
 
+TEST_F(CookieStoreTest, KeepsEveryCookieStoredOverTime)
+{
+    for (int i = 0; i < 60; ++i)
+        CookieStore::storeAsAnsweredBy("http://127.0.0.1", {"c" + QByteArray::number(i) + "=1"});
+    CookieStore::storeAsAnsweredBy("http://127.0.0.1", {"c0=2"});
+    const QList<Cookie> cookies = CookieStore::cookiesFor("http://127.0.0.1/");
+    EXPECT_EQ(cookies.size(), 60);
+    for (const Cookie& c : cookies)
+        EXPECT_EQ(c.value, c.name == "c0" ? "2" : "1") << c.name.toStdString();
+}
+
 TEST_F(CookieStoreTest, CookieHeaderJoinsNamesAndValues)
 {
     EXPECT_EQ(CookieStore::cookieHeaderFor("http://127.0.0.1"), QByteArray());

@@ -14,7 +14,7 @@
 
 namespace testsupport {
 
-struct RecordedRequest {
+struct LoopbackRequest {
     std::string method;
     std::string target; // path and query, as sent
     httplib::Headers headers;
@@ -77,7 +77,7 @@ public:
         return QStringLiteral("http://%1:%2").arg(QString::fromStdString(m_host)).arg(m_port) + path;
     }
 
-    std::vector<RecordedRequest> requests() const
+    std::vector<LoopbackRequest> requests() const
     {
         std::lock_guard guard(m_lock);
         return m_requests;
@@ -109,7 +109,7 @@ private:
     mutable std::mutex m_lock;
     std::condition_variable m_released;
     bool m_stopping = false;
-    std::vector<RecordedRequest> m_requests;
+    std::vector<LoopbackRequest> m_requests;
 };
 
 } // namespace testsupport
