@@ -27,6 +27,7 @@ NavigationTitle::NavigationTitle(QWidget* parent) : QLabel(parent)
 {
     setFont(Style::boldSystemFont(20));
     setAlignment(Qt::AlignCenter);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 int NavigationTitle::naturalWidth() const
