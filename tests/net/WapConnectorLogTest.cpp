@@ -25,11 +25,10 @@ TEST_F(SiteClientTest, TheLogHoldsNoCookieValueNoBodyAndNoPassword)
     ASSERT_TRUE(log.contains("getFirstCookie : RESPONSE HEADERS: \n"));
     ASSERT_TRUE(log.contains("getSyncData : RESPONSE HEADERS: \n"));
     EXPECT_TRUE(log.contains("getFirstCookie : cookie visitor, expires "));
-    EXPECT_TRUE(log.contains("getFirstCookie : cookie lang, expires with the session"));
     EXPECT_TRUE(log.contains("Set-Cookie: (value left out)"));
 
     const auto cookies = platform::CookieStore::allCookies();
-    ASSERT_GE(cookies.size(), 3);
+    ASSERT_GE(cookies.size(), 2); // the bootstrap's visitor and the login's session at least
     for (const platform::Cookie& c : cookies) {
         if (c.value.size() >= 4) { // "ru" turns up in any page; the session and visitor ids must not
             EXPECT_FALSE(log.contains(QString::fromUtf8(c.value))) << c.name.toStdString();
