@@ -263,16 +263,15 @@ std::optional<Reply> draw(std::string_view path)
 
 std::optional<Reply> picture(std::string_view path)
 {
+    // One lock for the cache and the drawing: Qt's painting keeps caches of its own that are
+    // best not shared between threads drawing at once.
     static std::mutex lock;
     static std::map<std::string, Reply, std::less<>> cache;
-    {
-        std::lock_guard guard(lock);
-        if (const auto it = cache.find(path); it != cache.end())
-            return it->second;
-    }
+    std::lock_guard guard(lock);
+    if (const auto it = cache.find(path); it != cache.end())
+        return it->second;
     auto reply = draw(path);
     if (reply) {
-        std::lock_guard guard(lock);
         if (cache.size() >= 400)
             cache.clear();
         cache.emplace(std::string(path), *reply);
