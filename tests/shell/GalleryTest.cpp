@@ -44,6 +44,10 @@ protected:
         window->makeKeyAndVisible();
     }
 
+    // A screen popped without animation is let go on a later turn of the loop; that turn comes
+    // before the test's window goes.
+    void TearDown() override { RunLoop::runFor(20); }
+
     void tap(const QPoint& at)
     {
         for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
