@@ -146,14 +146,17 @@ QString Parser::extractFriendMenuFromMessagesPage(const QString& page) const
     // Links in menu order; a card with fewer than six anchors sets only the links it has.
     auto& menu = FriendMenuStructure::sharedInstance();
     using Setter = void (FriendMenuStructure::*)(FriendMenuStructure::Text);
-    static constexpr Setter setters[] = {
+    const Setter setters[] = {
         &FriendMenuStructure::setMWriteMessage, &FriendMenuStructure::setMCorespondense,
         &FriendMenuStructure::setMForum,        &FriendMenuStructure::setMPhoto,
         &FriendMenuStructure::setFriends,       &FriendMenuStructure::setMProfile,
     };
     const QStringList anchors = menuAnchor.allMatches(card);
-    for (qsizetype i = 0; i < anchors.size() && i < qsizetype(std::size(setters)); ++i)
-        (menu.*setters[i])(quotedHref.firstCapture(anchors[i]));
+    for (qsizetype i = 0; i < anchors.size() && i < qsizetype(std::size(setters)); ++i) {
+        // Taken apart from the call: g++ 12 with its sanitizers miscompiles "(menu.*setters[i])(...)".
+        const Setter set = setters[i];
+        (menu.*set)(quotedHref.firstCapture(anchors[i]));
+    }
     return card;
 }
 
