@@ -1,0 +1,151 @@
+#include "people/PeopleTable.h"
+
+#include "core/Globals.h"
+#include "core/Navigator.h"
+#include "core/Parser.h"
+#include "core/WapConnector.h"
+#include "pictures/UIImage+Resizing.h"
+#include "platform/base/Application.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationStack.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/Style.h"
+#include "platform/ui/TableViewCell.h"
+#include "settings/FlipView.h"
+
+namespace {
+
+const QString kCellIdentifier = QStringLiteral("MyCell");
+constexpr int kRowHeight = 40;
+constexpr QSizeF kPictureSize{30, 30};
+constexpr int kToolbarHeight = 50;
+
+} // namespace
+
+PeopleTable::PeopleTable() : mParser(Parser::sharedInstance()), mWapConnector(WapConnector::sharedInstance())
+{
+}
+
+PeopleTable::~PeopleTable() = default;
+
+QColor PeopleTable::barColor()
+{
+    return platform::Style::rgba(0.517, 0.768, 0.188, 0.6);
+}
+
+void PeopleTable::loadView()
+{
+    platform::TableScreen::loadView();
+    tableView()->setRowHeight(kRowHeight);
+}
+
+void PeopleTable::viewWillAppear(bool animated)
+{
+    platform::TableScreen::viewWillAppear(animated);
+    if (platform::NavigationStack* stack = navigationStack())
+        stack->navigationBar()->setTintColor(barColor());
+}
+
+int PeopleTable::numberOfRows(platform::TableView&)
+{
+    return int(m_displayedObjects.size());
+}
+
+platform::TableViewCell* PeopleTable::cellForRow(platform::TableView& table, int row)
+{
+    platform::TableViewCell* cell = table.dequeueReusableCell(kCellIdentifier);
+    if (!cell) {
+        cell = new platform::TableViewCell(platform::TableViewCell::Style::Subtitle, kCellIdentifier);
+        cell->textLabel()->setFont(QStringLiteral("Helvetica"), 16);
+        cell->detailTextLabel()->setFont(QStringLiteral("Helvetica"), 14);
+    }
+    const Friends& record = m_displayedObjects.at(row);
+    cell->setAccessory(showsDisclosure(record) ? platform::TableViewCell::Accessory::DisclosureIndicator
+                                               : platform::TableViewCell::Accessory::None);
+    const QString name = record.friendsName().value_or(QString());
+    cell->textLabel()->setText(name.isEmpty() ? QStringLiteral("?") : name);
+    cell->detailTextLabel()->clear();
+
+    // Only a shipped picture is shown; a page address there is not fetched.
+    const QString picture = record.imageFilePath().value_or(QString());
+    cell->imageView()->setImage(
+        platform::Resources::has(picture)
+            ? Resizing::imageScaledToSize(platform::Resources::image(picture), kPictureSize)
+            : QImage());
+    return cell;
+}
+
+bool PeopleTable::showsDisclosure(const Friends&) const
+{
+    return true;
+}
+
+void PeopleTable::didSelectRow(platform::TableView&, int)
+{
+    // The friend page the row opens arrives with its own screen.
+}
+
+bool PeopleTable::canDeleteRow(platform::TableView&, int)
+{
+    return true;
+}
+
+void PeopleTable::commitDelete(platform::TableView& table, int row)
+{
+    if (row < 0 || row >= m_displayedObjects.size())
+        return;
+    m_displayedObjects.removeAt(row);
+    table.deleteRows({row}, platform::TableView::RowAnimation::Fade);
+}
+
+void PeopleTable::flip()
+{
+    Globals::sharedInstance().setGlobalCurrentStatus(17);
+    if (platform::NavigationStack* stack = navigationStack())
+        stack->push(std::make_shared<FlipView>(), true);
+}
+
+void PeopleTable::buildToolbar(const QList<ToolbarButton>& buttons)
+{
+    m_toolbar = std::make_unique<platform::Toolbar>();
+    m_toolbar->setGeometry(0, platform::geometry::kScreenHeight - kToolbarHeight,
+                           platform::geometry::kScreenWidth, kToolbarHeight);
+    m_toolbar->setTintColor(barColor());
+    QList<platform::BarButtonItem*> items{platform::BarButtonItem::flexibleSpace()};
+    for (const ToolbarButton& button : buttons) {
+        auto* item =
+            platform::BarButtonItem::withPicture(button.picture, platform::BarButtonItem::Style::Plain,
+                                                 [this, op = button.operation] { (this->*op)(); });
+        item->setTitle(button.title);
+        items.append(item);
+    }
+    items.append(platform::BarButtonItem::flexibleSpace());
+    m_toolbar->setItems(items);
+}
+
+void PeopleTable::loadfriends()
+{
+    openSection(5, Globals::sharedInstance().friendsLink());
+}
+
+void PeopleTable::loadmessages()
+{
+    openSection(7, Globals::sharedInstance().messagesLink());
+}
+
+void PeopleTable::loadphotos()
+{
+    openSection(13, Globals::sharedInstance().photosLink());
+}
+
+void PeopleTable::openSection(int status, const std::optional<QString>& link)
+{
+    Globals::sharedInstance().setGlobalCurrentStatus(status);
+    const QString page = mWapConnector.getSyncData(link.value_or(QString()));
+    if (auto* navigator = dynamic_cast<Navigator*>(platform::Application::delegate()))
+        navigator->gotResult(page);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "people/Friends.h"
+#include "platform/ui/TableScreen.h"
+#include "platform/ui/Toolbar.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class Parser;
+class WapConnector;
+
+// A list of person records, one row each, as the friends lists show them: the cells, the bar
+// colour, swipe-to-delete, the settings screen, and the section operations of the bottom toolbar.
+class PeopleTable : public platform::TableScreen {
+    Q_OBJECT
+public:
+    ~PeopleTable() override;
+
+    QList<Friends> displayedObjects() const { return m_displayedObjects; }
+    void setDisplayedObjects(const QList<Friends>& list) { m_displayedObjects = list; }
+
+    // Opens the settings screen on this screen's stack (status 17).
+    void flip();
+
+    // The bottom toolbar. It is built but never shown: the sections it opens are reached from
+    // the home screens.
+    platform::Toolbar* toolbar() const { return m_toolbar.get(); }
+
+    // The toolbar's sections: each reads its page and hands it to the controller under the status
+    // that shows it (friends 5, messages 7, own photos 13).
+    void loadfriends();
+    void loadmessages();
+    void loadphotos();
+
+    // Red 0.517, green 0.768, blue 0.188, alpha 0.6: the bars of the lists.
+    static QColor barColor();
+
+    int numberOfRows(platform::TableView& table) override;
+    platform::TableViewCell* cellForRow(platform::TableView& table, int row) override;
+    void didSelectRow(platform::TableView& table, int row) override;
+    bool canDeleteRow(platform::TableView& table, int row) override;
+    void commitDelete(platform::TableView& table, int row) override;
+    void viewWillAppear(bool animated) override;
+
+protected:
+    struct ToolbarButton {
+        QString title;
+        QString picture;
+        void (PeopleTable::*operation)();
+    };
+
+    PeopleTable();
+
+    void loadView() override;
+    // Whether row's record shows the disclosure mark.
+    virtual bool showsDisclosure(const Friends& record) const;
+    // The toolbar with the buttons between two flexible spaces.
+    void buildToolbar(const QList<ToolbarButton>& buttons);
+
+    Parser& mParser;
+    WapConnector& mWapConnector;
+    QList<Friends> m_displayedObjects;
+
+private:
+    void openSection(int status, const std::optional<QString>& link);
+
+    std::unique_ptr<platform::Toolbar> m_toolbar;
+};
