@@ -85,4 +85,14 @@ TEST_F(ParserGuests, DeckWithoutMenuCardIsAllGuests)
     EXPECT_EQ(menu.mWriteMessage(), std::nullopt);
 }
 
+// Every "<wml>" of the first line starts a search to that line's end: far past the time limit,
+// so the page reads as having no deck, although the next line holds one.
+TEST_F(ParserGuests, PageThatExhaustsTheTimeLimitReadsAsNoDeck)
+{
+    const QString deck = QStringLiteral(
+        "\n<wml><anchor>Ann<go><postfield value=\"3\" name=\"st.friendId\"/></go></anchor></wml>");
+    ASSERT_EQ(parser.extractGuests(deck).size(), 1);
+    EXPECT_TRUE(parser.extractGuests(QStringLiteral("<wml>").repeated(40000) + deck).isEmpty());
+}
+
 } // namespace
