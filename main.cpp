@@ -1,6 +1,10 @@
+#include "core/MyAppDel2.h"
+#include "platform/base/Application.h"
 #include "shell/Shell.h"
 
 int main(int argc, char** argv)
 {
-    return shell::run(argc, argv, "MyAppDel2");
+    platform::Application::registerDelegateClass(QStringLiteral("MyAppDel2"),
+                                                 [] { return std::make_unique<MyAppDel2>(); });
+    return shell::run(argc, argv, QStringLiteral("MyAppDel2"));
 }

@@ -1,0 +1,227 @@
+#include "core/MyAppDel2.h"
+
+#include "core/AlertPrompt.h"
+#include "core/DataHandler.h"
+#include "core/Globals.h"
+#include "core/MyView.h"
+#include "core/Parser.h"
+#include "core/WapConnector.h"
+#include "home/NewMainView.h"
+#include "people/FirstTable.h"
+#include "people/FriendsTable.h"
+#include "platform/base/Log.h"
+#include "platform/base/RunLoop.h"
+#include "platform/net/NetworkActivity.h"
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/NavigationStack.h"
+#include "platform/ui/Window.h"
+#include "settings/FlipView.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <limits>
+
+namespace {
+
+// The check period of a stored text, in minutes: nothing stored ("FALSE") is 1, "100" is never
+// (-1), anything else its leading integer (blanks and a sign first; 0 without digits).
+int keepAliveMinutes(const QString& stored)
+{
+    if (stored.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
+        return 1;
+    if (stored == QLatin1String("100"))
+        return -1;
+    qsizetype i = 0;
+    while (i < stored.size() && stored[i].isSpace())
+        ++i;
+    bool negative = false;
+    if (i < stored.size() && (stored[i] == u'-' || stored[i] == u'+'))
+        negative = stored[i++] == u'-';
+    qint64 value = 0;
+    for (; i < stored.size() && stored[i] >= u'0' && stored[i] <= u'9'; ++i)
+        value = std::min<qint64>(value * 10 + (stored[i].unicode() - u'0'), std::numeric_limits<int>::max());
+    return int(negative ? -value : value);
+}
+
+// The activity overlay: translucent black over the whole window, the spinner kept in its middle.
+// It takes every touch, so the screen under it cannot be used meanwhile.
+class ActivityOverlay : public QWidget {
+public:
+    explicit ActivityOverlay(const QSize& size)
+        : m_spinner(new platform::ActivityIndicator(platform::ActivityIndicator::Style::White, this))
+    {
+        setGeometry(QRect(QPoint(0, 0), size));
+    }
+
+    platform::ActivityIndicator* spinner() const { return m_spinner; }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 128)); }
+    void resizeEvent(QResizeEvent*) override
+    {
+        m_spinner->setGeometry(width() / 2 - 12, height() / 2 - 12, 24, 24);
+    }
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+
+private:
+    platform::ActivityIndicator* m_spinner;
+};
+
+} // namespace
+
+MyAppDel2::MyAppDel2() : alive_(std::make_shared<MyAppDel2*>(this))
+{
+}
+
+// The screens go before the window that shows their views.
+MyAppDel2::~MyAppDel2() = default;
+
+MyAppDel2* MyAppDel2::current()
+{
+    return dynamic_cast<MyAppDel2*>(platform::Application::delegate());
+}
+
+void MyAppDel2::applicationDidFinishLaunching()
+{
+    Globals::sharedInstance().setM_nKeepAliveTimer(
+        keepAliveMinutes(DataHandler::sharedInstance().readKeepAliveTimer()));
+    mParser = &Parser::sharedInstance();
+
+    window_ = std::make_unique<platform::Window>();
+    window_->setBackgroundColor(Qt::white);
+    mainViewController_ = std::make_shared<platform::NavigationStack>();
+    myView_ = std::make_shared<MyView>();
+    mytableView_ = std::make_shared<FirstTable>();
+    navController_ = std::make_shared<platform::NavigationStack>(mytableView_);
+    myfriendsTable_ = std::make_shared<FriendsTable>();
+    friendsViewController_ = std::make_shared<platform::NavigationStack>(myfriendsTable_);
+    myFlipView_ = std::make_shared<FlipView>();
+
+    mainViewController_->setToolbarHidden(true);
+    mainViewController_->setNavigationBarHidden(false);
+    mainViewController_->push(myView_, true);
+
+    // The login screen builds itself now, and may start an automatic login.
+    window_->makeKeyAndVisible();
+    window_->addSubview(mainViewController_->view());
+}
+
+void MyAppDel2::gotResult(const QString& page)
+{
+    Globals& globals = Globals::sharedInstance();
+    if (globals.globalCurrentStatus() == 1) {
+        platform::NetworkActivity::setVisible(false);
+        const QString verdict = mParser->validteLogin(page);
+        if (verdict.compare(QLatin1String("OK"), Qt::CaseInsensitive) != 0) {
+            platform::Log::line(QStringLiteral("gotResult: login refused: %1").arg(verdict));
+            (new AlertPrompt(QStringLiteral("Ошибка"), verdict))->show();
+            return;
+        }
+        globals.setGlobalCurrentStatus(2);
+        globals.setGlobalCurrentStatus(mParser->checkIfHaveNewMessagesAfterLogin(page) ? 9 : 3);
+    } else if (mParser->checkIfHaveNewMessagesAfterLogin(page)) {
+        globals.setGlobalCurrentStatus(9);
+    }
+    flipViews(page);
+}
+
+void MyAppDel2::flipViews(const QString& page)
+{
+    Globals& globals = Globals::sharedInstance();
+    const int status = globals.globalCurrentStatus();
+    switch (status) {
+    case 3: {
+        mytableView_->setVars(page);
+        auto home = std::make_shared<NewMainView>();
+        home->setTitle(mParser->getuserName(page).value_or(QString()));
+        mainViewController_->push(home, true);
+        break;
+    }
+    case 5:
+        myfriendsTable_->setVars(page);
+        mainViewController_->replaceDisplayedView(friendsViewController_);
+        break;
+    case 17:
+        // Still on the stack when the login screen was put back in its place (status 19):
+        // the stack shows it again instead.
+        if (myFlipView_->navigationStack() == mainViewController_.get())
+            mainViewController_->replaceDisplayedView(nullptr);
+        else
+            mainViewController_->push(myFlipView_, true);
+        globals.setGlobalCurrentStatus(18);
+        break;
+    case 19:
+        mainViewController_->replaceDisplayedView(myView_);
+        globals.setGlobalCurrentStatus(1);
+        break;
+    default:
+        break;
+    }
+    platform::Log::line(
+        QStringLiteral("flipViews: status %1, now %2").arg(status).arg(globals.globalCurrentStatus()));
+}
+
+void MyAppDel2::loadmainmenu()
+{
+    Globals& globals = Globals::sharedInstance();
+    const int status = globals.globalCurrentStatus();
+    const QString path = status == 9 || status == 10 ? globals.globalGotoMainHtml().value_or(QString())
+                                                     : QStringLiteral("/dk?st.cmd=userMain");
+    globals.setGlobalCurrentStatus(3);
+    gotResult(WapConnector::sharedInstance().getSyncData(path));
+}
+
+void MyAppDel2::loadaboutscreen()
+{
+    gotResult(QString());
+}
+
+void MyAppDel2::loadloginscreen()
+{
+    gotResult(QString());
+}
+
+void MyAppDel2::onMainThread(void (MyAppDel2::*fn)())
+{
+    if (platform::RunLoop::isMainThread()) {
+        (this->*fn)();
+        return;
+    }
+    platform::RunLoop::post([alive = std::weak_ptr<MyAppDel2*>(alive_), fn] {
+        if (const auto self = alive.lock())
+            ((*self)->*fn)();
+    });
+}
+
+void MyAppDel2::showActivityViewer()
+{
+    onMainThread(&MyAppDel2::showActivityViewerNow);
+}
+
+void MyAppDel2::hideActivityViewer()
+{
+    onMainThread(&MyAppDel2::hideActivityViewerNow);
+}
+
+void MyAppDel2::showActivityViewerNow()
+{
+    if (!window_)
+        return;
+    hideActivityViewerNow();
+    auto* overlay = new ActivityOverlay(window_->size());
+    window_->addSubview(overlay);
+    overlay->spinner()->startAnimating();
+    activityView_ = overlay;
+}
+
+void MyAppDel2::hideActivityViewerNow()
+{
+    if (!activityView_)
+        return;
+    if (auto* overlay = dynamic_cast<ActivityOverlay*>(activityView_.data()))
+        overlay->spinner()->stopAnimating();
+    delete activityView_.data();
+    activityView_ = nullptr;
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/Navigator.h"
+#include "platform/base/Application.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class FirstTable;
+class FlipView;
+class FriendsTable;
+class MyView;
+class Parser;
+
+namespace platform {
+class NavigationStack;
+class Window;
+} // namespace platform
+
+// The application controller: builds the window and the long-lived screens at start-up and is
+// the app's navigator. An answer page goes through gotResult, which judges a login answer and
+// looks for a new-message notice, and flipViews turns the session status into a screen. It also
+// owns the activity overlay the site client shows around each synchronous fetch.
+class MyAppDel2 : public platform::ApplicationDelegate, public Navigator {
+public:
+    MyAppDel2();
+    ~MyAppDel2() override;
+    MyAppDel2(const MyAppDel2&) = delete;
+    MyAppDel2& operator=(const MyAppDel2&) = delete;
+
+    // The running controller, through the platform's application object; null before launch.
+    static MyAppDel2* current();
+
+    void applicationDidFinishLaunching() override;
+
+    // An answer page; under status 1 a login answer. Main thread.
+    void gotResult(const QString& page) override;
+    // The session status as it stands, turned into a screen.
+    void flipViews(const QString& page);
+    // Fetches the main page (or the notice's dismiss path under status 9 or 10) and dispatches it.
+    void loadmainmenu();
+    // The settings screen (status 17) and the login screen again (status 19).
+    void loadaboutscreen();
+    void loadloginscreen();
+
+    // From any thread; asked elsewhere than on the main thread, handed to it in order.
+    void showActivityViewer() override;
+    void hideActivityViewer() override;
+
+    platform::Window* window() const { return window_.get(); }
+    std::shared_ptr<MyView> myView() const { return myView_; }
+    std::shared_ptr<FlipView> myFlipView() const { return myFlipView_; }
+    std::shared_ptr<FirstTable> mytableView() const { return mytableView_; }
+    std::shared_ptr<platform::NavigationStack> navController() const { return navController_; }
+    std::shared_ptr<platform::NavigationStack> mainViewController() const { return mainViewController_; }
+    std::shared_ptr<platform::NavigationStack> friendsViewController() const
+    {
+        return friendsViewController_;
+    }
+    std::shared_ptr<FriendsTable> myfriendsTable() const { return myfriendsTable_; }
+    // The overlay while it is shown; null otherwise.
+    QWidget* activityView() const { return activityView_; }
+
+private:
+    void showActivityViewerNow();
+    void hideActivityViewerNow();
+    // Runs fn on the main thread: now when called there, else handed over, and dropped should
+    // the controller be gone by then.
+    void onMainThread(void (MyAppDel2::*fn)());
+
+    std::unique_ptr<platform::Window> window_;
+    std::shared_ptr<MyView> myView_;
+    std::shared_ptr<FlipView> myFlipView_;
+    std::shared_ptr<FirstTable> mytableView_;
+    std::shared_ptr<platform::NavigationStack> navController_;
+    std::shared_ptr<platform::NavigationStack> mainViewController_;
+    std::shared_ptr<platform::NavigationStack> friendsViewController_;
+    std::shared_ptr<FriendsTable> myfriendsTable_;
+    Parser* mParser = nullptr;
+    QPointer<QWidget> activityView_;
+
+    // Work handed to the main thread checks it before touching the controller.
+    const std::shared_ptr<MyAppDel2*> alive_;
+};

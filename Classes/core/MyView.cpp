@@ -1,0 +1,284 @@
+#include "core/MyView.h"
+
+#include "core/AlertPrompt.h"
+#include "core/DataHandler.h"
+#include "core/Globals.h"
+#include "core/MyAppDel2.h"
+#include "core/WapConnector.h"
+#include "pictures/UIImage+Resizing.h"
+#include "platform/base/RunLoop.h"
+#include "platform/net/NetworkActivity.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationStack.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/Style.h"
+
+#include <algorithm>
+#include <cmath>
+
+using platform::Button;
+using platform::Label;
+using platform::TextField;
+
+namespace {
+
+QColor orange()
+{
+    return platform::Style::rgba(1.0, 0.419, 0.003, 1.0);
+}
+
+Label* orangeLabel(const QString& text, const QRect& frame, QWidget* parent)
+{
+    auto* label = new Label(text, parent);
+    label->setGeometry(frame);
+    label->setTextColor(orange());
+    label->setBackgroundColor(platform::Style::clear());
+    return label;
+}
+
+TextField* orangeField(const QRect& frame, TextField::KeyboardKind keyboard,
+                       platform::TextFieldDelegate* target, QWidget* parent)
+{
+    auto* field = new TextField(parent);
+    field->setGeometry(frame);
+    field->setTextColor(orange());
+    field->setTextAlignment(Qt::AlignCenter);
+    field->setBorderStyle(TextField::BorderStyle::RoundedRect);
+    field->setKeyboardKind(keyboard);
+    field->setReturnKey(TextField::ReturnKey::Done);
+    field->setDelegate(target);
+    return field;
+}
+
+bool reachable(const platform::Reachability& monitor)
+{
+    return monitor.currentReachabilityStatus() != platform::Reachability::Status::NotReachable;
+}
+
+constexpr double kKeyboardMoveSeconds = 0.3;
+// The lowest and highest points of the view, as parts of its height, that start and end the
+// move for the keyboard.
+constexpr double kMinimumScrollFraction = 0.2;
+constexpr double kMaximumScrollFraction = 0.8;
+
+} // namespace
+
+MyView::MyView() = default;
+
+MyView::~MyView()
+{
+    // The fields go with the view, after this screen: they must not call back into it.
+    for (TextField* field : {textView_.data(), textView2_.data()})
+        if (field)
+            field->setDelegate(nullptr);
+}
+
+void MyView::viewDidLoad()
+{
+    Globals& globals = Globals::sharedInstance();
+    globals.setGlobalCurrentStatus(1);
+    globals.setM_bSaveLoginDetails(false);
+    mbHave3G_ = false;
+    mbHaveWifi_ = false;
+
+    buildLayout();
+    mDataHandler = &DataHandler::sharedInstance();
+    mWapConnector = &WapConnector::sharedInstance();
+
+    if (!testnetwork()) {
+        (new AlertPrompt(QStringLiteral("Проблема связи"), QStringLiteral("Сеть недоступна")))->show();
+        button_->setEnabled(false);
+        return;
+    }
+
+    const auto stored = mDataHandler->readLoginData();
+    if (!stored)
+        return;
+    textView_->setText(stored->at(0));
+    textView2_->setText(stored->at(1));
+    globals.setM_bSaveLoginDetails(true);
+    checkBox_->setSelected(true);
+
+    if (mDataHandler->readAutoLoginState().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0) {
+        button_->setEnabled(false);
+        button_->setTitle(QStringLiteral("Идёт Логин...."));
+        button_->setGeometry(80, 340, 160, 40);
+        loginthreaded();
+    }
+}
+
+void MyView::buildLayout()
+{
+    QWidget* v = view();
+    const int w = v->width();
+    const int x = w * 15 / 100;
+
+    v->setAutoFillBackground(true);
+    QPalette palette = v->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    v->setPalette(palette);
+    setTitle(QStringLiteral("Lumiko - Lite"));
+    if (platform::NavigationStack* stack = navigationStack())
+        stack->navigationBar()->setTintColor(
+            platform::Style::rgba(162 / 255.0, 196 / 255.0, 55 / 255.0, 0.001));
+    setRightBarItem(platform::BarButtonItem::withPicture(
+        QStringLiteral("settings.png"), platform::BarButtonItem::Style::Plain, [this] { flip(); }));
+
+    auto* badge = new platform::ImageView(QStringLiteral("lite.png"), v);
+    badge->setGeometry(130, 30, 52, 45);
+
+    checkBox_ = new Button(Button::Type::Custom, v);
+    checkBox_->setGeometry(x, 260, 16, 16);
+    checkBox_->setBackgroundPicture(QStringLiteral("checkbox.png"), Button::State::Normal);
+    checkBox_->setBackgroundPicture(QStringLiteral("checkbox-selected.png"), Button::State::Highlighted);
+    checkBox_->setBackgroundPicture(QStringLiteral("checkbox-selected.png"), Button::State::Selected);
+    checkBox_->setContentAlignment(Qt::AlignCenter);
+    checkBox_->setAdjustsImageWhenHighlighted(true);
+    checkBox_->setBackgroundColor(platform::Style::clear());
+    checkBox_->onTouchUpInside([this] { checkBoxSelect(); });
+
+    orangeLabel(QStringLiteral("Запомнить логин и пароль"), QRect(w * 21 / 100, 252, 230, 30), v);
+    labelUserId_ = orangeLabel(QStringLiteral("Логин:"), QRect(x, 80, 230, 30), v);
+    labelPassword_ = orangeLabel(QStringLiteral("Пароль:"), QRect(x, 180, 230, 30), v);
+
+    button_ = new Button(Button::Type::RoundedRect, v);
+    button_->setGeometry(w * 35 / 100, 300, 100, 40);
+    button_->setTitle(QStringLiteral("Логин"), Button::State::Normal);
+    button_->setTitleColor(orange(), Button::State::Normal);
+    button_->onTouchUpInside([this] { loginthreaded(); });
+
+    textView_ = orangeField(QRect(x, 110, 230, 30), TextField::KeyboardKind::EmailAddress, this, v);
+    textView2_ = orangeField(QRect(x, 210, 230, 30), TextField::KeyboardKind::Ascii, this, v);
+    textView2_->setSecureEntry(true);
+
+    // The icon lies over the badge and the top of the login field; picture views take no
+    // touches, so the field below it still gets them.
+    auto* icon = new platform::ImageView(v);
+    icon->setGeometry(110, 30, 100, 100);
+    icon->setImage(
+        Resizing::imageOfSize(QSizeF(100, 100), platform::Resources::image(QStringLiteral("icontrans.png"))));
+    platform::markPicture(icon, QStringLiteral("icontrans.png"));
+}
+
+void MyView::viewWillAppear(bool animated)
+{
+    platform::Screen::viewWillAppear(animated);
+    Globals::sharedInstance().setGlobalCurrentStatus(1);
+}
+
+bool MyView::testnetwork()
+{
+    using platform::Reachability;
+    connect(&Reachability::notifications(), &platform::ReachabilityNotifications::reachabilityChanged, this,
+            &MyView::reachabilityChanged, Qt::UniqueConnection);
+    internetReach_ = Reachability::reachabilityForInternetConnection();
+    internetReach_->startNotifier();
+    mbHave3G_ = reachable(*internetReach_);
+    wifiReach_ = Reachability::reachabilityForLocalWiFi();
+    wifiReach_->startNotifier();
+    mbHaveWifi_ = reachable(*wifiReach_);
+    return mbHave3G_ || mbHaveWifi_;
+}
+
+void MyView::reachabilityChanged(platform::Reachability* note)
+{
+    if (note && note == internetReach_.get())
+        mbHave3G_ = reachable(*note);
+    else if (note && note == wifiReach_.get())
+        mbHaveWifi_ = reachable(*note);
+}
+
+void MyView::loginthreaded()
+{
+    const QString login = textView_->text();
+    const QString password = textView2_->text();
+    if (login.isEmpty() || password.isEmpty()) {
+        (new AlertPrompt(QStringLiteral("Ошибка"), QStringLiteral("Логин или пароль не заполнены!")))->show();
+        return;
+    }
+    platform::NetworkActivity::setVisible(true);
+    platform::startDetachedThread(
+        [screen = QPointer<MyView>(this), login, password] { MyView::login(screen, login, password); });
+}
+
+void MyView::login(QPointer<MyView> screen, const QString& login, const QString& password)
+{
+    if (Globals::sharedInstance().m_bSaveLoginDetails())
+        DataHandler::sharedInstance().saveLoginData(login, password);
+    const QString cookie = WapConnector::sharedInstance().getFirstCookie();
+    // The screen is only looked at on the main thread.
+    platform::RunLoop::post([screen, cookie] {
+        if (!screen)
+            return;
+        screen->setCookieValue(cookie);
+        screen->finishedlogin();
+    });
+}
+
+void MyView::finishedlogin()
+{
+    mWapConnector->login(textView_->text(), textView2_->text(), QString(), false);
+}
+
+void MyView::checkBoxSelect()
+{
+    Globals& globals = Globals::sharedInstance();
+    if (globals.m_bSaveLoginDetails()) {
+        checkBox_->setSelected(false);
+        globals.setM_bSaveLoginDetails(false);
+        mDataHandler->saveLoginData(QString(), QString());
+    } else {
+        checkBox_->setSelected(true);
+        globals.setM_bSaveLoginDetails(true);
+    }
+}
+
+void MyView::flip()
+{
+    Globals::sharedInstance().setGlobalCurrentStatus(17);
+    if (MyAppDel2* controller = MyAppDel2::current())
+        controller->loadaboutscreen();
+}
+
+void MyView::textFieldDidBeginEditing(TextField* field)
+{
+    const QRectF r(field->mapTo(view(), QPoint(0, 0)), field->size());
+    const QRectF v = view()->rect();
+    const double midline = r.y() + 0.5 * r.height();
+    const double numerator = midline - v.y() - kMinimumScrollFraction * v.height();
+    const double denominator = (kMaximumScrollFraction - kMinimumScrollFraction) * v.height();
+    const double fraction = std::clamp(numerator / denominator, 0.0, 1.0);
+    animatedDistance_ =
+        std::floor(fraction * platform::Keyboard::height(platform::StatusBar::shared().orientation()));
+    moveView(-animatedDistance_);
+}
+
+void MyView::textFieldDidEndEditing(TextField*)
+{
+    moveView(animatedDistance_);
+}
+
+bool MyView::textFieldShouldReturn(TextField* field)
+{
+    field->resignFirstResponder();
+    return true;
+}
+
+void MyView::moveView(double dy)
+{
+    // A move still under way counts as done: the next one starts where it ends.
+    const QRect from = movingTo_.value_or(view()->geometry());
+    const QRect to = from.translated(0, int(dy));
+    movingTo_ = to;
+    const int generation = ++moveGeneration_;
+    platform::animateFrame(view(), to, kKeyboardMoveSeconds, [screen = QPointer<MyView>(this), generation] {
+        if (screen && screen->moveGeneration_ == generation)
+            screen->movingTo_.reset();
+    });
+}
