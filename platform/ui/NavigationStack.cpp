@@ -1,7 +1,6 @@
 #include "platform/ui/NavigationStack.h"
 
 #include "platform/base/Log.h"
-#include "platform/base/RunLoop.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/NavigationBar.h"
@@ -36,9 +35,14 @@ private:
     QPointer<NavigationStack> m_stack;
 };
 
-NavigationStack::NavigationStack() = default;
+NavigationStack::NavigationStack()
+{
+    m_release.setSingleShot(true);
+    m_release.setInterval(0);
+    connect(&m_release, &QTimer::timeout, this, [this] { auto gone = std::exchange(m_leaving, {}); });
+}
 
-NavigationStack::NavigationStack(std::shared_ptr<Screen> root)
+NavigationStack::NavigationStack(std::shared_ptr<Screen> root) : NavigationStack()
 {
     push(std::move(root), false);
 }
@@ -264,7 +268,8 @@ std::shared_ptr<Screen> NavigationStack::pop(bool animated)
     } else {
         ended();
         // The caller may be code of the leaving screen; it goes on the next turn at the earliest.
-        RunLoop::post([keep = leaving] {});
+        m_leaving.push_back(leaving);
+        m_release.start();
     }
     return leaving;
 }

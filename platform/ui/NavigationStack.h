@@ -3,6 +3,7 @@
 #include "platform/ui/Screen.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -93,6 +94,9 @@ private:
     QPointer<QParallelAnimationGroup> m_slide;
     bool m_barHidden = false;
     bool m_toolbarHidden = true;
+    // Screens popped without a slide, kept until the next turn of the loop.
+    std::vector<std::shared_ptr<Screen>> m_leaving;
+    QTimer m_release;
 };
 
 } // namespace platform

@@ -150,12 +150,10 @@ void Transition::add(QWidget* widget, const Transition& transition, const QStrin
         playing->end(false);
     if (!widget->parentWidget()) {
         // Nothing to draw it in; the callbacks still come, in order.
-        RunLoop::post([transition] {
-            if (transition.m_onStart)
-                transition.m_onStart(transition);
-            if (transition.m_onStop)
-                transition.m_onStop(transition, true);
-        });
+        if (transition.m_onStart)
+            transition.m_onStart(transition);
+        if (transition.m_onStop)
+            transition.m_onStop(transition, true);
         return;
     }
     QPointer<TransitionPlayer> player = new TransitionPlayer(widget, transition, key);

@@ -42,7 +42,8 @@ public:
     }
 
     // Plays the transition on widget. It starts on a later turn of the main loop, as the phone's
-    // layer animations do; one already playing on the widget under the same key is replaced.
+    // layer animations do; one already playing on the widget under the same key is replaced. A
+    // widget without a parent has nowhere to play it: both callbacks run at once.
     static void add(QWidget* widget, const Transition& transition, const QString& key = kTransitionKey);
 
     // True while a transition added under key plays (or waits to start) on widget.
