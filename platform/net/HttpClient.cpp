@@ -12,11 +12,35 @@
 #include <memory>
 #include <system_error>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define LUMIKO_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LUMIKO_LEAK_CHECKER 1
+#endif
+#endif
+#ifdef LUMIKO_LEAK_CHECKER
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace platform {
 namespace {
 
 constexpr long maxRedirects = 20;
 std::atomic<double> timeoutScale{1.0};
+
+// libcurl 7.88 loses the list this option makes on the first curl_easy_reset after a transfer
+// (17 bytes, once per handle); the leak checker is told that it is known.
+void enableCookieEngine(CURL* handle)
+{
+#ifdef LUMIKO_LEAK_CHECKER
+    __lsan_disable();
+#endif
+    curl_easy_setopt(handle, CURLOPT_COOKIEFILE, ""); // the engine, with no file behind it
+#ifdef LUMIKO_LEAK_CHECKER
+    __lsan_enable();
+#endif
+}
 
 // libcurl shares no connections between threads, so each thread keeps its own handles, and
 // with them their open connections. A handle keeps its cookie engine across curl_easy_reset.
@@ -45,7 +69,7 @@ CURL* threadHandle(bool ownCookies)
     handle = curl_easy_init();
     curl_easy_setopt(handle, CURLOPT_SHARE, share);
     if (!ownCookies)
-        curl_easy_setopt(handle, CURLOPT_COOKIEFILE, ""); // the engine, with no file behind it
+        enableCookieEngine(handle);
     return handle;
 }
 
