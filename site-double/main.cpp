@@ -15,6 +15,8 @@
 #include "Site.h"
 #include "SiteRoutes.h"
 
+#include <sys/socket.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -48,10 +50,17 @@ bool parseOptions(int argc, char** argv, Options& options)
     return !options.data.empty();
 }
 
+// The packaged cpp-httplib listens with a backlog of 5, which drops connections when a test
+// opens dozens at once; the bound socket is told to listen with a longer one.
+class Server : public httplib::Server {
+public:
+    void lengthenBacklog() { ::listen(svr_sock_, 1024); }
+};
+
 struct Host {
     std::string role;
     std::string address;
-    httplib::Server server;
+    Server server;
     int port = 0;
 };
 
@@ -64,6 +73,7 @@ bool listenOn(Host& host, int wanted)
         else
             host.port = host.server.bind_to_any_port(address);
         if (host.port > 0) {
+            host.server.lengthenBacklog();
             if (address != host.address)
                 std::cerr << "lumiko-site: " << host.address << " is not available; " << host.role
                           << " listens on " << address << "\n";

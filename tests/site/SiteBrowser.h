@@ -17,6 +17,7 @@ class SiteBrowser {
 public:
     struct Page {
         bool received = false; // an answer arrived, whole
+        QString error;         // why not
         int status = 0;
         QByteArray bytes;
         QString text; // bytes as UTF-8
@@ -98,8 +99,10 @@ inline SiteBrowser::Page SiteBrowser::send(const QString& target, const QByteArr
         form ? client.Post(where, headers, form->toStdString(), "application/x-www-form-urlencoded")
              : client.Get(where, headers);
     Page page;
-    if (!result)
+    if (!result) {
+        page.error = QString::fromStdString(httplib::to_string(result.error()));
         return page;
+    }
     page.received = true;
     page.status = result->status;
     page.bytes = QByteArray::fromStdString(result->body);

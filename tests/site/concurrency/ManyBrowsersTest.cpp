@@ -13,13 +13,14 @@ TEST_F(SiteTest, ThirtyTwoBrowsersAtOnceLoseNothing)
     constexpr int browsers = 32;
     constexpr int rounds = 5;
     const qsizetype before = site->state().value("dialogs").toArray().size();
-    std::atomic<int> pages{0}, pictures{0}, posts{0};
+    std::atomic<int> signIns{0}, pages{0}, pictures{0}, posts{0};
     std::vector<std::thread> threads;
     for (int i = 0; i < browsers; ++i) {
         threads.emplace_back([&, i] {
             SiteBrowser b = browser();
             if (!b.signIn(site->demoLogin(), site->demoPassword()).text.contains("class=\"ctbI\">"))
                 return;
+            ++signIns;
             SiteBrowser images(site->imageHostUrl());
             for (int k = 0; k < rounds; ++k) {
                 pages += b.get("/dk?st.cmd=userMain").text.contains("На сайте:") ? 1 : 0;
@@ -37,6 +38,7 @@ TEST_F(SiteTest, ThirtyTwoBrowsersAtOnceLoseNothing)
     }
     for (auto& t : threads)
         t.join();
+    EXPECT_EQ(signIns, browsers);
     EXPECT_EQ(pages, browsers * rounds * 2);
     EXPECT_EQ(pictures, browsers * rounds);
     EXPECT_EQ(posts, browsers * rounds);
