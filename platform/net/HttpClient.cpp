@@ -73,14 +73,6 @@ CURL* threadHandle(bool ownCookies)
     return handle;
 }
 
-bool hasField(const HeaderList& headers, const char* name)
-{
-    for (const auto& [field, value] : headers)
-        if (field.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 QList<QByteArray> fieldValues(const HeaderList& headers, const char* name)
 {
     QList<QByteArray> values;
@@ -159,7 +151,7 @@ HttpResponse perform(const HttpRequest& request, std::function<void(const HttpRe
                      std::function<void(const QByteArray&)> onData)
 {
     Transfer t;
-    t.ownCookies = hasField(request.headers, "Cookie");
+    t.ownCookies = !fieldValues(request.headers, "Cookie").isEmpty();
     t.handle = threadHandle(t.ownCookies);
     t.onHead = std::move(onHead);
     t.onData = std::move(onData);
