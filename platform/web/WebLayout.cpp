@@ -84,7 +84,7 @@ public:
             const Spacing spacing = spacingOf(block.kind);
             if (i > 0)
                 m_y += std::max(pendingAfter, spacing.before);
-            layoutBlock(block, int(i));
+            layoutBlock(block);
             pendingAfter = spacing.after;
         }
         return {std::move(m_boxes), m_y + WebLayout::kMargin};
@@ -244,42 +244,40 @@ private:
         return out;
     }
 
-    void layoutBlock(const WebBlock& block, int index)
+    void layoutBlock(const WebBlock& block)
     {
         // Deep indentation never takes more than half the width.
         const qreal room = std::max<qreal>(2, m_width - 2 * WebLayout::kMargin);
         const qreal left = WebLayout::kMargin + std::min(block.depth * WebLayout::kIndent, room / 2);
         const qreal right = left + std::max<qreal>(1, m_width - WebLayout::kMargin - left);
         if (block.kind == WebBlock::Kind::Rule) {
-            m_boxes.append(
-                {.kind = WebBox::Kind::Rule, .rect = QRectF(left, m_y, right - left, 1), .block = index});
+            m_boxes.append({.kind = WebBox::Kind::Rule, .rect = QRectF(left, m_y, right - left, 1)});
             m_y += 1;
             return;
         }
         m_firstBaseline.reset();
         if (const auto cells = cellRanges(block); cells.size() > 1)
-            layoutRow(block, index, cells, left, right);
+            layoutRow(block, cells, left, right);
         else
-            layoutRange(block, index, 0, block.inlines.size(), left, right);
+            layoutRange(block, 0, block.inlines.size(), left, right);
         if (!block.marker.isEmpty() && m_firstBaseline) {
             const QFontMetricsF& fm = metrics({});
             const qreal w = fm.horizontalAdvance(block.marker);
             m_boxes.append({.kind = WebBox::Kind::Marker,
                             .rect = QRectF(left - w - 6, *m_firstBaseline - fm.ascent(), w, fm.height()),
                             .baseline = *m_firstBaseline,
-                            .text = block.marker,
-                            .block = index});
+                            .text = block.marker});
         }
     }
 
     // Line breaks cut a range of inlines into segments, each starting on a new line.
-    void layoutRange(const WebBlock& block, int index, qsizetype from, qsizetype to, qreal left, qreal right)
+    void layoutRange(const WebBlock& block, qsizetype from, qsizetype to, qreal left, qreal right)
     {
         qsizetype start = from;
         for (qsizetype i = from; i <= to; ++i) {
             if (i < to && block.inlines[i].kind != WebInline::Kind::Break)
                 continue;
-            layoutSegment(block, index, start, i, left, right);
+            layoutSegment(block, start, i, left, right);
             start = i + 1;
         }
     }
@@ -333,7 +331,7 @@ private:
 
     // The cells of a row side by side, each as wide as its content asks while the row fits,
     // sharing out what is left when it does not; each cell is centred on the row's height.
-    void layoutRow(const WebBlock& block, int index, const std::vector<Range>& cells, qreal left, qreal right)
+    void layoutRow(const WebBlock& block, const std::vector<Range>& cells, qreal left, qreal right)
     {
         constexpr qreal gap = 8;
         const qreal available = std::max<qreal>(1, right - left - gap * qreal(cells.size() - 1));
@@ -365,7 +363,7 @@ private:
         for (size_t i = 0; i < cells.size(); ++i) {
             m_y = top;
             laid.emplace_back(m_boxes.size(), 0);
-            layoutRange(block, index, cells[i].first, cells[i].second, x, x + widths[i]);
+            layoutRange(block, cells[i].first, cells[i].second, x, x + widths[i]);
             laid.back().second = m_y - top;
             rowHeight = std::max(rowHeight, m_y - top);
             x += widths[i] + gap;
@@ -385,8 +383,7 @@ private:
     }
 
     // The inlines between two line breaks.
-    void layoutSegment(const WebBlock& block, int index, qsizetype from, qsizetype to, qreal left,
-                       qreal right)
+    void layoutSegment(const WebBlock& block, qsizetype from, qsizetype to, qreal left, qreal right)
     {
         const std::vector<Item> all = items(block, from, to, right - left);
         const std::vector<Piece> list = pieces(all, right - left);
@@ -410,13 +407,13 @@ private:
                 x = inkRight = left;
             }
             for (size_t p = w; p < end; ++p)
-                place(list[p], all[list[p].item], index, x, inkRight);
+                place(list[p], all[list[p].item], x, inkRight);
             w = end;
         }
         finishLine(block.align, right, inkRight);
     }
 
-    void place(Piece piece, const Item& item, int index, qreal& x, qreal& inkRight)
+    void place(Piece piece, const Item& item, qreal& x, qreal& inkRight)
     {
         const WebInline& in = *item.source;
         if (item.kind != WebBox::Kind::Text) {
@@ -432,8 +429,7 @@ private:
                                       .style = in.style,
                                       .action = in.action,
                                       .image = in.image,
-                                      .field = in.field,
-                                      .block = index},
+                                      .field = in.field},
                               .source = &in,
                               .top = -above,
                               .ascent = above + pad,
@@ -465,8 +461,7 @@ private:
                                       .text = piece.text,
                                       .style = in.style,
                                       .action = in.action,
-                                      .image = in.kind == WebInline::Kind::Image ? in.image : -1,
-                                      .block = index},
+                                      .image = in.kind == WebInline::Kind::Image ? in.image : -1},
                               .source = &in,
                               .top = -fm.ascent(),
                               .ascent = fm.ascent() + lead,

@@ -24,7 +24,6 @@ struct WebBox {
     int action = -1;
     int image = -1; // Image; also set on the alternative text of a picture that failed
     int field = -1;
-    int block = -1;
 };
 
 struct WebPageLayout {

@@ -1,5 +1,7 @@
 #include "platform/web/WebPageView.h"
 
+#include "platform/ui/HitTest.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +18,24 @@
 namespace platform {
 
 namespace {
+
+// The words of the page, a line per block, as the script driver and the view-tree dump see them.
+QString pageText(const WebDocument& document)
+{
+    QStringList lines;
+    for (const WebBlock& block : document.blocks) {
+        QString line;
+        for (const WebInline& item : block.inlines) {
+            if (item.kind == WebInline::Kind::Text)
+                line += item.text;
+            else if (item.kind == WebInline::Kind::Break)
+                line += QLatin1Char('\n');
+        }
+        if (!line.trimmed().isEmpty())
+            lines.append(line.trimmed());
+    }
+    return lines.join(QLatin1Char('\n'));
+}
 
 const QColor kText(0x1b, 0x1b, 0x1b);
 const QColor kLink(0x1a, 0x5c, 0xc8);
@@ -91,6 +111,7 @@ void WebPageView::setDocument(std::shared_ptr<const WebDocument> document,
     for (qsizetype i = 0; i < m_document->fields.size(); ++i)
         m_fieldWidgets.append(makeField(int(i), m_document->fields[i], variables));
     m_scrollY = 0;
+    setProperty(kTextProperty, pageText(*m_document));
     relayout();
 }
 

@@ -29,7 +29,6 @@ public:
 
     void setPicture(int image, const QImage& picture);
     void setPictureFailed(int image);
-    bool hasPicture(int image) const { return m_pictures.contains(image); }
 
     QList<WebFieldState> fieldStates() const;
     QWidget* fieldWidget(int field) const { return m_fieldWidgets.value(field); }

@@ -61,6 +61,11 @@ QImage decodePicture(const QByteArray& bytes)
     return reader.read();
 }
 
+bool isPicture(const QByteArray& contentType)
+{
+    return contentType.trimmed().toLower().startsWith("image/");
+}
+
 // An answer that is a picture is shown as a page holding just that picture.
 WebDocument pictureDocument(const QString& address)
 {
@@ -259,9 +264,12 @@ void WebView::startRequest(const HttpRequest& request, Move move, int target, co
     callbacks.onComplete = [self, current, address, card, posted, move, target](const HttpResponse& whole) {
         if (!current())
             return;
-        self->parseAndShow({whole.body, headerValue(whole.headers, "Content-Type"),
-                            whole.finalUrl.isEmpty() ? address : whole.finalUrl, card, posted},
-                           move, target);
+        const QByteArray type = headerValue(whole.headers, "Content-Type");
+        // What lies past the parser's limit is never shown, so it is not kept either.
+        const qsizetype kept = isPicture(type) ? kMaxPictureBytes : WebParser::kMaxPageBytes + 1;
+        self->parseAndShow(
+            {whole.body.left(kept), type, whole.finalUrl.isEmpty() ? address : whole.finalUrl, card, posted},
+            move, target);
     };
     callbacks.onFailure = [self, current, address](const QString& error) {
         if (current())
@@ -282,7 +290,7 @@ void WebView::parseAndShow(Arrival arrival, Move move, int target)
     inBackground([self, generation, arrival, move, target] {
         QImage picture;
         std::shared_ptr<WebDocument> doc;
-        if (arrival.contentType.trimmed().toLower().startsWith("image/")) {
+        if (isPicture(arrival.contentType)) {
             picture = decodePicture(arrival.body);
             doc = std::make_shared<WebDocument>(pictureDocument(arrival.address));
         } else {
