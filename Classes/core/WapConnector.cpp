@@ -82,15 +82,6 @@ void logFailure(const char* operation, const QString& address, const HttpRespons
     Log::line(QString::fromLatin1(operation) + " : no answer from " + address + " (" + answer.error + ')');
 }
 
-QList<QByteArray> setCookieValues(const platform::HeaderList& headers)
-{
-    QList<QByteArray> values;
-    for (const auto& [field, value] : headers)
-        if (field.compare("Set-Cookie", Qt::CaseInsensitive) == 0)
-            values.append(value);
-    return values;
-}
-
 } // namespace
 
 WapConnector::WapConnector() : constatntHttpPrefix_(platform::Settings::siteUrl())
@@ -113,8 +104,8 @@ QString WapConnector::getFirstCookie()
     }
     Log::line("getFirstCookie : RESPONSE HEADERS: \n" + headersForLog(answer.headers));
     // Cookies of the first-cookie host go with every later request to the site itself.
-    const auto stored =
-        platform::CookieStore::storeAsAnsweredBy(constatntHttpPrefix_, setCookieValues(answer.headers));
+    const auto stored = platform::CookieStore::storeAsAnsweredBy(
+        constatntHttpPrefix_, platform::fieldValues(answer.headers, "Set-Cookie"));
     for (const platform::Cookie& c : stored)
         Log::line("getFirstCookie : cookie " + QString::fromUtf8(c.name) + ", expires " +
                   (c.expires ? c.expires->toString(Qt::ISODate) : QStringLiteral("with the session")));

@@ -73,15 +73,6 @@ CURL* threadHandle(bool ownCookies)
     return handle;
 }
 
-QList<QByteArray> fieldValues(const HeaderList& headers, const char* name)
-{
-    QList<QByteArray> values;
-    for (const auto& [field, value] : headers)
-        if (field.compare(name, Qt::CaseInsensitive) == 0)
-            values.append(value);
-    return values;
-}
-
 struct Transfer {
     CURL* handle = nullptr;
     HttpResponse answer; // the answer being read; a new head starts it afresh
@@ -216,6 +207,15 @@ bool isHttpAddress(const QString& url)
 }
 
 } // namespace
+
+QList<QByteArray> fieldValues(const HeaderList& headers, const char* name)
+{
+    QList<QByteArray> values;
+    for (const auto& [field, value] : headers)
+        if (field.compare(name, Qt::CaseInsensitive) == 0)
+            values.append(value);
+    return values;
+}
 
 HttpResponse HttpClient::send(const HttpRequest& request)
 {

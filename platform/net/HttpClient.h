@@ -11,6 +11,9 @@ namespace platform {
 
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 
+// The values of every field of that name (without regard to case), in order.
+QList<QByteArray> fieldValues(const HeaderList& headers, const char* name);
+
 struct HttpRequest {
     QString url;
     QByteArray method = "GET";
