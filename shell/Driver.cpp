@@ -100,6 +100,8 @@ bool Driver::run(const QString& rawLine, QString* error)
         ok = point(rest, &at, error) && tap(at, error);
     else if (command == QLatin1String("tap-text"))
         ok = needs(!rest.isEmpty()) && tapText(rest, error);
+    else if (command == QLatin1String("tap-picture"))
+        ok = needs(!rest.isEmpty()) && tapPicture(rest, error);
     else if (command == QLatin1String("type")) {
         // Everything after "type " is typed, spaces at either end included.
         const qsizetype start = rawLine.indexOf(command) + command.size() + 1;
@@ -167,6 +169,16 @@ bool Driver::tapText(const QString& text, QString* error)
     QWidget* view = platform::topmostViewWithText(&m_window, text);
     if (!view) {
         *error = QStringLiteral("no visible view shows \"%1\"").arg(text);
+        return false;
+    }
+    return tap(centre(platform::visibleFrame(view, &m_window)), error);
+}
+
+bool Driver::tapPicture(const QString& name, QString* error)
+{
+    QWidget* view = platform::topmostViewWithPicture(&m_window, name);
+    if (!view) {
+        *error = QStringLiteral("no visible view shows the picture \"%1\"").arg(name);
         return false;
     }
     return tap(centre(platform::visibleFrame(view, &m_window)), error);

@@ -12,6 +12,7 @@ namespace shell {
 // Runs a script of touches, keys and checks against the window, one command a line:
 //   tap X Y              a touch down and up at window point (X, Y)
 //   tap-text TEXT        a touch at the centre of the topmost visible view whose text is TEXT
+//   tap-picture NAME     a touch at the centre of the topmost visible view showing picture NAME
 //   type TEXT            types TEXT into the view that has the keyboard focus
 //   key NAME             Return, Backspace or Escape
 //   rotate ORIENTATION   portrait, portrait-upside-down, landscape-left or landscape-right
@@ -37,6 +38,7 @@ public:
 private:
     bool tap(const QPointF& at, QString* error);
     bool tapText(const QString& text, QString* error);
+    bool tapPicture(const QString& name, QString* error);
     bool type(const QString& text, QString* error);
     bool key(const QString& name, QString* error);
     bool rotate(const QString& name, QString* error);

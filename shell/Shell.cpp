@@ -33,6 +33,8 @@ work in a script ("key Escape").
 Script commands, one a line (blank lines and lines starting with # are skipped):
   tap X Y              a touch down and up at window point (X, Y)
   tap-text TEXT        a touch at the centre of the topmost visible view whose text is TEXT
+  tap-picture NAME     a touch at the centre of the topmost visible view showing picture NAME
+                       (a shipped picture, "settings.png")
   type TEXT            types TEXT into the view that has the keyboard focus
   key NAME             Return, Backspace or Escape
   rotate ORIENTATION   portrait, portrait-upside-down, landscape-left or landscape-right

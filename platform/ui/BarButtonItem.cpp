@@ -36,7 +36,9 @@ void BarButton::setShape(Shape shape)
 
 void BarButton::setTint(const QColor& tint)
 {
+    // As the bars themselves: the tint's alpha is not used (a screen may give 0.001).
     m_tint = tint;
+    m_tint.setAlpha(255);
     update();
 }
 

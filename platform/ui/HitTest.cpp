@@ -1,5 +1,7 @@
 #include "platform/ui/HitTest.h"
 
+#include "platform/ui/Resources.h"
+
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +42,8 @@ std::optional<QString> viewText(const QWidget* view)
                           (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
         return rich ? QTextDocumentFragment::fromHtml(label->text()).toPlainText() : label->text();
     }
+    if (const QVariant own = view->property(kTextProperty); own.isValid())
+        return own.toString();
     return std::nullopt;
 }
 
@@ -82,6 +86,16 @@ QWidget* topmostViewWithText(QWidget* root, const QString& text, bool contains)
         if (!shown || (contains ? !shown->contains(text) : *shown != text))
             return;
         if (!visibleFrame(w, root).isEmpty())
+            found = w;
+    });
+    return found;
+}
+
+QWidget* topmostViewWithPicture(QWidget* root, const QString& name)
+{
+    QWidget* found = nullptr;
+    inDrawingOrder(root, [&](QWidget* w) {
+        if (w->property(kPictureProperty).toString() == name && !visibleFrame(w, root).isEmpty())
             found = w;
     });
     return found;
