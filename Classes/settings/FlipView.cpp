@@ -67,7 +67,7 @@ void FlipView::viewDidLoad()
 
     blueLabel(QStringLiteral("Проверять почту каждые :"), QRect(35, 140, 300, 30), v);
     pickerView_ = new platform::Picker(v);
-    pickerView_->setGeometry(35, 170, 240, 60);
+    pickerView_->setGeometry(35, 170, 250, 160);
     pickerView_->setShowsSelectionIndicator(true);
     pickerView_->setRows(arrayRefreshrates_);
     pickerView_->selectRow(storedPeriodRow(), true);

@@ -61,6 +61,8 @@ void SendMailViewController::viewDidLoad()
     addLabel(QStringLiteral("О чём:"), 110, v);
     bodyField_ = addField(QRect(30, 135, 250, 150), v);
     bodyField_->setReturnKey(TextField::ReturnKey::Done);
+    // At the top of the tall field, the text stays above the keyboard while it is typed.
+    bodyField_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     bodyField_->setDelegate(this);
 
     auto* send = new platform::Button(platform::Button::Type::RoundedRect, v);
