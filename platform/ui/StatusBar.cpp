@@ -1,6 +1,6 @@
 #include "platform/ui/StatusBar.h"
 
-#include "platform/base/RunLoop.h"
+#include "platform/net/NetworkActivity.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Style.h"
 
@@ -43,6 +43,11 @@ std::optional<Orientation> orientationFromName(const QString& name)
     return std::nullopt;
 }
 
+StatusBar::StatusBar() : m_networkActivity(NetworkActivity::isVisible())
+{
+    NetworkActivity::setObserver([this](bool visible) { applyNetworkActivity(visible); });
+}
+
 StatusBar& StatusBar::shared()
 {
     static StatusBar* bar = new StatusBar; // lives as long as the process, like the bar itself
@@ -55,14 +60,6 @@ void StatusBar::setOrientation(Orientation orientation)
         return;
     const Orientation from = std::exchange(m_orientation, orientation);
     emit orientationChanged(orientation, from);
-}
-
-void StatusBar::setNetworkActivityIndicatorVisible(bool visible)
-{
-    if (RunLoop::isMainThread())
-        shared().applyNetworkActivity(visible);
-    else
-        RunLoop::post([visible] { shared().applyNetworkActivity(visible); });
 }
 
 void StatusBar::applyNetworkActivity(bool visible)

@@ -29,17 +29,16 @@ public:
     // Main thread. Tells the listeners when the orientation really changes.
     void setOrientation(Orientation orientation);
 
+    // Follows NetworkActivity, which anyone switches from any thread; the change reaches the
+    // bar on the main thread, in the order asked.
     bool isNetworkActivityIndicatorVisible() const { return m_networkActivity; }
-    // From any thread: background work switches the indicator on and off; the change is made
-    // on the main thread, in the order asked.
-    static void setNetworkActivityIndicatorVisible(bool visible);
 
 signals:
     void orientationChanged(platform::Orientation to, platform::Orientation from);
     void networkActivityChanged(bool visible);
 
 private:
-    StatusBar() = default;
+    StatusBar();
     void applyNetworkActivity(bool visible);
 
     Orientation m_orientation = Orientation::Portrait;

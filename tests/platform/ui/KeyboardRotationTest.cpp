@@ -3,6 +3,7 @@
 #include "Phone.h"
 
 #include "platform/base/RunLoop.h"
+#include "platform/net/NetworkActivity.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationStack.h"
 
@@ -126,11 +127,11 @@ TEST(NetworkActivity, TheIndicatorIsSwitchedOnTheMainThreadWhoeverAsks)
     QObject context;
     int changes = 0;
     QObject::connect(&StatusBar::shared(), &StatusBar::networkActivityChanged, &context, [&] { ++changes; });
-    std::thread([] { StatusBar::setNetworkActivityIndicatorVisible(true); }).join();
+    std::thread([] { NetworkActivity::setVisible(true); }).join();
     EXPECT_FALSE(StatusBar::shared().isNetworkActivityIndicatorVisible()); // not yet: handed over
     ASSERT_TRUE(
         RunLoop::runUntil([] { return StatusBar::shared().isNetworkActivityIndicatorVisible(); }, 2000));
-    StatusBar::setNetworkActivityIndicatorVisible(false);
+    NetworkActivity::setVisible(false);
     EXPECT_FALSE(StatusBar::shared().isNetworkActivityIndicatorVisible());
     EXPECT_EQ(changes, 2);
 }
