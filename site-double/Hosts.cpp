@@ -193,6 +193,7 @@ void serve(httplib::Server& server, const std::string& role, HostHandler handler
 {
     server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     server.set_keep_alive_max_count(1000);
+    server.set_tcp_nodelay(true); // kept-alive answers otherwise wait for the delayed ACK
     server.set_read_timeout(10);
     server.set_write_timeout(10);
     server.set_payload_max_length(1 << 20);
