@@ -123,7 +123,9 @@ bool Driver::run(const QString& rawLine, QString* error)
         platform::RunLoop::runFor(int(*ms));
         return true;
     } else if (command == QLatin1String("wait-for"))
-        return needs(!rest.isEmpty()) && waitFor(rest, error);
+        return needs(!rest.isEmpty()) && waitFor(rest, false, error);
+    else if (command == QLatin1String("wait-for-part"))
+        return needs(!rest.isEmpty()) && waitFor(rest, true, error);
     else if (command == QLatin1String("shot"))
         ok = shot(rest, error);
     else if (command == QLatin1String("dump"))
@@ -275,7 +277,7 @@ bool Driver::swipeDelete(const QPointF& at, QString* error)
     return tap(centre(platform::visibleFrame(button, &m_window)), error);
 }
 
-bool Driver::waitFor(const QString& argument, QString* error)
+bool Driver::waitFor(const QString& argument, bool part, QString* error)
 {
     // A last word that is a number is the time-out, so the text may hold spaces.
     QString text = argument;
@@ -288,9 +290,11 @@ bool Driver::waitFor(const QString& argument, QString* error)
         }
     }
     const bool shown = platform::RunLoop::runUntil(
-        [&] { return platform::topmostViewWithText(&m_window, text) != nullptr; }, ms);
+        [&] { return platform::topmostViewWithText(&m_window, text, part) != nullptr; }, ms);
     if (!shown)
-        *error = QStringLiteral("no visible view showed \"%1\" within %2 ms").arg(text).arg(ms);
+        *error = QStringLiteral("no visible view %1 \"%2\" within %3 ms")
+                     .arg(part ? QStringLiteral("held") : QStringLiteral("showed"), text)
+                     .arg(ms);
     return shown;
 }
 

@@ -20,6 +20,7 @@ namespace shell {
 //   swipe-delete X Y     swipe-to-delete on the table row at (X, Y), then its delete button
 //   wait MS              runs the main loop for MS milliseconds
 //   wait-for TEXT [MS]   runs the main loop until a visible view's text is TEXT (10000 ms)
+//   wait-for-part TEXT [MS]  the same, until a visible view's text holds TEXT (a web page's)
 //   shot NAME            writes OUT/NAME.png of the whole window
 //   dump NAME            writes OUT/NAME.json, the window's view tree
 // Blank lines and lines starting with "#" are skipped. After each command the main loop runs
@@ -44,7 +45,7 @@ private:
     bool rotate(const QString& name, QString* error);
     bool back(QString* error);
     bool swipeDelete(const QPointF& at, QString* error);
-    bool waitFor(const QString& argument, QString* error);
+    bool waitFor(const QString& argument, bool part, QString* error);
     bool shot(const QString& name, QString* error);
     bool dump(const QString& name, QString* error);
     bool outputFile(const QString& name, const QString& extension, QString* file, QString* error) const;

@@ -43,6 +43,8 @@ Script commands, one a line (blank lines and lines starting with # are skipped):
   wait MS              runs the main loop for MS milliseconds
   wait-for TEXT [MS]   runs the main loop until a visible view's text is TEXT (10000 ms by
                        default; a last word that is a number is MS)
+  wait-for-part TEXT [MS]
+                       the same, until a visible view's text holds TEXT (a part of a web page)
   shot NAME            writes DIR/NAME.png of the whole window
   dump NAME            writes DIR/NAME.json, the window's view tree
 Exit status 0 when every line succeeded; 1 with the failing line on standard error.
