@@ -13,11 +13,6 @@
 #include <optional>
 #include <ostream>
 
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace parsertest {
 
 // A page of tests/data/pages, decoded as the site client decodes it.

@@ -12,11 +12,8 @@
 // Touches as the window system hands them over: to the top-level window, so that Qt finds the
 // widget under the finger itself (views that take no touches are passed over) and keeps sending
 // the moves and the release to the widget the press went to.
+
 // Readable failure messages.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 inline void PrintTo(const QColor& colour, std::ostream* out)
 {
     *out << colour.name(QColor::HexArgb).toStdString();

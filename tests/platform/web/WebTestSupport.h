@@ -8,12 +8,6 @@
 #include <optional>
 #include <ostream>
 
-// Readable failures: gtest prints texts as text.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace webtest {
 
 // A block as text: line breaks as "\n", fields as "[name]", pictures as "[img]".
