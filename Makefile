@@ -13,17 +13,22 @@ build: bootstrap
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIKO_FUZZ=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# Every test, inside a private D-Bus session with an unlocked keyring for the credential tests.
+# Every test, inside a private D-Bus session with an unlocked keyring for the credential tests,
+# then the concurrency tests again under ThreadSanitizer.
 test: build
 	@scripts/with-keyring ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory test-tsan
 
-# The sanitizer builds; slow, so not part of `make test`.
+# AddressSanitizer and UndefinedBehaviorSanitizer over every test but the fuzz runs; slow, so not
+# part of `make test`.
 test-asan: bootstrap
 	@cmake --preset asan >/dev/null && cmake --build --preset asan -j $(JOBS)
 	@scripts/with-keyring ctest --preset asan -j $(JOBS)
 
+# ThreadSanitizer over the tests labelled concurrency; only their targets are built.
+TSAN_TARGETS = test_core_concurrency test_net_concurrency test_site_concurrency
 test-tsan: bootstrap
-	@cmake --preset tsan >/dev/null && cmake --build --preset tsan -j $(JOBS)
+	@cmake --preset tsan >/dev/null && cmake --build --preset tsan -j $(JOBS) --target $(TSAN_TARGETS)
 	@scripts/with-keyring ctest --preset tsan -j $(JOBS)
 
 # Every fuzz target for 10 minutes, 6 at a time (FUZZ_SECONDS, FUZZ_JOBS to change that).
