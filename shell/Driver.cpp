@@ -123,9 +123,9 @@ bool Driver::run(const QString& rawLine, QString* error)
         platform::RunLoop::runFor(int(*ms));
         return true;
     } else if (command == QLatin1String("wait-for"))
-        return needs(!rest.isEmpty()) && waitFor(rest, false, error);
+        ok = needs(!rest.isEmpty()) && waitFor(rest, false, error);
     else if (command == QLatin1String("wait-for-part"))
-        return needs(!rest.isEmpty()) && waitFor(rest, true, error);
+        ok = needs(!rest.isEmpty()) && waitFor(rest, true, error);
     else if (command == QLatin1String("shot"))
         ok = shot(rest, error);
     else if (command == QLatin1String("dump"))
