@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPainter>
 
 namespace platform {
@@ -25,15 +26,17 @@ QList<Window*>& windows()
 // The app's own label class decides for itself.
 class LabelTouches : public QObject {
 public:
+    // One filter per application object, owned by it.
     static void install()
     {
-        static LabelTouches* filter = [] {
-            auto* f = new LabelTouches;
-            qApp->installEventFilter(f);
-            return f;
-        }();
-        Q_UNUSED(filter);
+        static QPointer<LabelTouches> filter;
+        if (!filter) {
+            filter = new LabelTouches(qApp);
+            qApp->installEventFilter(filter);
+        }
     }
+
+    using QObject::QObject;
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
