@@ -102,9 +102,11 @@ TEST_F(RememberedSignIn, SurvivesARestartAndUncheckingTheBoxErasesItAtOnce)
                                                    kOpenSettings + kTapSwitch + QStringLiteral("back\n"));
     ASSERT_EQ(second.exitCode, 0) << second.errors.toStdString();
     EXPECT_EQ(loginPosts(), 1);
-    for (const auto& r : site().requests())
-        if (r.method == QLatin1String("POST"))
+    for (const auto& r : site().requests()) {
+        if (r.method == QLatin1String("POST")) {
             EXPECT_EQ(r.formValue(QStringLiteral("fr.password")), password);
+        }
+    }
     EXPECT_EQ(stored("autologin.txt", "AUTOLOGIN"), QStringLiteral("FALSE"));
 
     // With the automatic sign-in off the fields are filled and the box is checked; unchecking it
