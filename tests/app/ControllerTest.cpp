@@ -103,8 +103,9 @@ TEST_P(Answers, AreJudgedOnlyUnderStatusOne)
     }
     // A login answer switches the network-activity indicator off (the home screen's web view
     // switches it on again for its page); another answer leaves it as it was.
-    if (!c.homePushed)
+    if (!c.homePushed) {
         EXPECT_EQ(platform::NetworkActivity::isVisible(), c.status != 1);
+    }
     ASSERT_EQ(mainStack().count(), c.homePushed ? 2 : 1);
     if (c.homePushed) {
         auto* home = qobject_cast<NewMainView*>(mainStack().topScreen());
