@@ -77,6 +77,8 @@ struct Transfer {
     CURL* handle = nullptr;
     HttpResponse answer; // the answer being read; a new head starts it afresh
     bool inHead = false;
+    qsizetype maxBodyBytes = 0;
+    bool tooLong = false;
     std::function<void(const HttpResponse&)> onHead;
     std::function<void(const QByteArray&)> onData;
     // Set-Cookie values of each head and the address that sent them, for a handle without engine.
@@ -117,7 +119,12 @@ size_t onHeaderLine(char* data, size_t size, size_t count, void* user)
 size_t onBodyPiece(char* data, size_t size, size_t count, void* user)
 {
     auto& t = *static_cast<Transfer*>(user);
-    const QByteArray piece(data, qsizetype(size * count));
+    const qsizetype length = qsizetype(size * count);
+    if (length > t.maxBodyBytes - t.answer.body.size()) {
+        t.tooLong = true;
+        return 0; // libcurl ends the transfer with a write error
+    }
+    const QByteArray piece(data, length);
     t.answer.body.append(piece);
     if (t.onData)
         t.onData(piece);
@@ -146,6 +153,7 @@ HttpResponse perform(const HttpRequest& request, std::function<void(const HttpRe
     t.handle = threadHandle(t.ownCookies);
     t.onHead = std::move(onHead);
     t.onData = std::move(onData);
+    t.maxBodyBytes = std::max<qsizetype>(request.maxBodyBytes, 0);
     CURL* h = t.handle;
 
     const QByteArray url = request.url.toUtf8();
@@ -188,7 +196,9 @@ HttpResponse perform(const HttpRequest& request, std::function<void(const HttpRe
     if (code != CURLE_OK) {
         HttpResponse failed;
         failed.error = QString::fromUtf8(curl_easy_strerror(code));
-        if (errorText[0])
+        if (t.tooLong)
+            failed.error += QStringLiteral(": the answer is longer than %1 bytes").arg(t.maxBodyBytes);
+        else if (errorText[0])
             failed.error += QStringLiteral(": ") + QString::fromUtf8(errorText);
         return failed;
     }

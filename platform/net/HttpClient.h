@@ -23,6 +23,9 @@ struct HttpRequest {
     HeaderList headers;
     QByteArray body;         // sent when not empty, or when method is POST
     int timeoutSeconds = 60; // whole transfer
+    // Answers are decompressed as they arrive, so a small answer can grow without end: a body
+    // past this many bytes ends the transfer with no answer.
+    qsizetype maxBodyBytes = 32 * 1024 * 1024;
 };
 
 struct HttpResponse {

@@ -68,6 +68,12 @@ protected:
         site.get("/big", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(300000, 'x'), "text/html");
         });
+        // 600 kB of zeros, sent deflated in a few hundred bytes.
+        site.get("/deflated", [](const httplib::Request&, httplib::Response& res) {
+            const QByteArray packed = qCompress(QByteArray(600000, '0')).mid(4); // without Qt's length
+            res.set_header("Content-Encoding", "deflate");
+            res.set_content(packed.toStdString(), "text/html");
+        });
         site.get("/set", [](const httplib::Request& req, httplib::Response& res) {
             res.set_header("Set-Cookie", req.get_param_value("cookie"));
             res.set_content("set", "text/plain");
@@ -190,6 +196,28 @@ TEST_F(HttpClientTest, FailuresGiveNoAnswer)
         EXPECT_FALSE(answer.received) << c.name;
         EXPECT_TRUE(answer.body.isEmpty()) << c.name;
         EXPECT_FALSE(answer.error.isEmpty()) << c.name;
+    }
+}
+
+TEST_F(HttpClientTest, ABodyPastTheLimitEndsTheTransferWithoutAnAnswer)
+{
+    struct Case {
+        const char* path;
+        qsizetype limit;
+        bool received;
+    };
+    for (const Case& c : {Case{"/big", 300000, true}, Case{"/big", 299999, false},
+                          Case{"/deflated", 600000, true}, Case{"/deflated", 100000, false}}) {
+        HttpRequest request = get(site.url(QString::fromLatin1(c.path)));
+        request.maxBodyBytes = c.limit;
+        const HttpResponse answer = HttpClient::send(request);
+        EXPECT_EQ(answer.received, c.received) << c.path << " " << c.limit;
+        if (c.received) {
+            EXPECT_EQ(answer.body.size(), c.limit) << c.path;
+        } else {
+            EXPECT_TRUE(answer.body.isEmpty()) << c.path;
+            EXPECT_TRUE(answer.error.contains(QString::number(c.limit))) << answer.error.toStdString();
+        }
     }
 }
 
