@@ -237,21 +237,29 @@ bool HttpClient::sendAsync(const HttpRequest& request, Callbacks callbacks)
     if (!QCoreApplication::instance() || !isHttpAddress(request.url))
         return false;
     auto shared = std::make_shared<const Callbacks>(std::move(callbacks));
-    auto transfer = [request, shared] {
-        auto onHead = [shared](const HttpResponse& head) {
-            if (shared->onHead)
-                RunLoop::post([shared, head] { shared->onHead(head); });
-        };
-        auto onData = [shared](const QByteArray& piece) {
-            if (shared->onData)
-                RunLoop::post([shared, piece] { shared->onData(piece); });
-        };
-        const HttpResponse answer = perform(request, onHead, onData);
-        RunLoop::post([shared, answer] {
-            if (answer.received && shared->onComplete)
-                shared->onComplete(answer);
-            else if (!answer.received && shared->onFailure)
-                shared->onFailure(answer.error);
+    // The callbacks belong to the main thread, and so does their end. Every copy of `shared` on
+    // the worker is gone before the final closure; that closure takes the last one out of its
+    // holder on the main thread, since the posting side may keep a copy of the closure itself.
+    auto transfer = [request, shared]() mutable {
+        HttpResponse answer;
+        {
+            auto onHead = [shared](const HttpResponse& head) {
+                if (shared->onHead)
+                    RunLoop::post([shared, head] { shared->onHead(head); });
+            };
+            auto onData = [shared](const QByteArray& piece) {
+                if (shared->onData)
+                    RunLoop::post([shared, piece] { shared->onData(piece); });
+            };
+            answer = perform(request, std::move(onHead), std::move(onData));
+        }
+        auto holder = std::make_shared<std::shared_ptr<const Callbacks>>(std::move(shared));
+        RunLoop::post([holder = std::move(holder), answer = std::move(answer)] {
+            const auto last = std::move(*holder);
+            if (answer.received && last->onComplete)
+                last->onComplete(answer);
+            else if (!answer.received && last->onFailure)
+                last->onFailure(answer.error);
         });
     };
     try {

@@ -325,6 +325,28 @@ TEST_F(HttpClientTest, AsyncFailureCallsOnlyTheFailureCallback)
     EXPECT_TRUE((*events)[0].onMainThread);
 }
 
+TEST_F(HttpClientTest, AsyncCallbacksEndOnTheMainThread)
+{
+    // The callbacks may hold objects of the main thread; they must not be destroyed elsewhere.
+    struct Witness {
+        std::shared_ptr<std::vector<bool>> ends;
+        ~Witness() { ends->push_back(platform::RunLoop::isMainThread()); }
+    };
+    auto ends = std::make_shared<std::vector<bool>>();
+    for (const char* path : {"/big", "/page", "/missing"}) {
+        std::shared_ptr<Witness> witness(new Witness{ends});
+        HttpClient::Callbacks callbacks;
+        callbacks.onHead = [witness](const HttpResponse&) {};
+        callbacks.onData = [witness](const QByteArray&) {};
+        callbacks.onComplete = [witness](const HttpResponse&) {};
+        witness.reset();
+        ASSERT_TRUE(HttpClient::sendAsync(get(site.url(QString::fromLatin1(path))), std::move(callbacks)));
+    }
+    ASSERT_TRUE(platform::RunLoop::runUntil([&] { return ends->size() == 3; }, 10000));
+    for (bool onMain : *ends)
+        EXPECT_TRUE(onMain);
+}
+
 TEST_F(HttpClientTest, AsyncNeedsAnHttpAddress)
 {
     for (const char* url : {"", "not an address", "ftp://127.0.0.1/file", "http://"})
