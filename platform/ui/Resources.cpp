@@ -14,6 +14,8 @@ namespace platform {
 namespace {
 
 constexpr qreal kShippedPixelRatio = 2.0;
+constexpr int kMaxDecodeMegabytes = 64;
+constexpr QSize kMaxPictureSize(2048, 4096);
 
 struct Shelf {
     QMutex lock;
@@ -108,6 +110,12 @@ QImage Resources::decodePicture(const QByteArray& data)
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    reader.setAllocationLimit(kMaxDecodeMegabytes);
+    const QSize size = reader.size();
+    if (size.isValid() &&
+        (size.width() > kMaxPictureSize.width() || size.height() > kMaxPictureSize.height()))
+        reader.setScaledSize(size.scaled(kMaxPictureSize, Qt::KeepAspectRatio));
     const QByteArray format = reader.format();
     QImage picture;
     if (format.isEmpty() || !reader.read(&picture) || !endsWhole(data, format))

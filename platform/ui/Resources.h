@@ -29,7 +29,9 @@ public:
     static QPixmap pixmap(const QString& name);
 
     // Picture data as a server sent it (JPEG, PNG, GIF). Empty, truncated or undecodable data
-    // gives a null image; the image's pixels are its points (device pixel ratio 1).
+    // gives a null image; the image's pixels are its points (device pixel ratio 1). A picture
+    // larger than 2048 x 4096 is scaled down to fit, and one that would take more than 64 MB
+    // to decode is refused.
     static QImage decodePicture(const QByteArray& data);
 };
 

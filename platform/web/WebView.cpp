@@ -4,11 +4,10 @@
 #include "platform/base/RunLoop.h"
 #include "platform/net/NetworkActivity.h"
 #include "platform/ui/ProgressBar.h"
+#include "platform/ui/Resources.h"
 #include "platform/web/WebPageView.h"
 #include "platform/web/WebParser.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QPointer>
 #include <QThreadPool>
 
@@ -22,16 +21,14 @@ constexpr int kMaxHistory = 50;
 constexpr int kMaxPicturesInFlight = 4;
 constexpr int kPictureTimeoutSeconds = 30;
 constexpr qsizetype kMaxPictureBytes = 8 * 1024 * 1024;
-constexpr int kMaxCachedPictures = 96;
-constexpr QSize kMaxPictureSize(2048, 4096);
+// Pages past the parser's limit still arrive, to be shown cut; past this they fail.
+constexpr qsizetype kMaxPageDownloadBytes = 16 * 1024 * 1024;
+constexpr qsizetype kMaxCachedPictureBytes = 64 * 1024 * 1024; // decoded
 constexpr int kProgressBarHeight = 3;
 
 QByteArray headerValue(const HeaderList& headers, const char* name)
 {
-    for (const auto& [field, value] : headers)
-        if (field.compare(name, Qt::CaseInsensitive) == 0)
-            return value;
-    return {};
+    return fieldValues(headers, name).value(0);
 }
 
 // Addresses may carry a session's tokens in their query: the log gets the rest only.
@@ -44,21 +41,6 @@ bool isPlainAscii(const QString& text)
 {
     return std::all_of(text.begin(), text.end(),
                        [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7f; });
-}
-
-QImage decodePicture(const QByteArray& bytes)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    reader.setAllocationLimit(64);
-    const QSize size = reader.size();
-    if (size.isValid() &&
-        (size.width() > kMaxPictureSize.width() || size.height() > kMaxPictureSize.height()))
-        reader.setScaledSize(size.scaled(kMaxPictureSize, Qt::KeepAspectRatio));
-    return reader.read();
 }
 
 bool isPicture(const QByteArray& contentType)
@@ -145,7 +127,7 @@ void WebView::reload()
 {
     if (m_index < 0)
         return;
-    m_pictureCache.clear();
+    clearPictureCache();
     HttpRequest request;
     request.url = m_history[m_index].address;
     startRequest(request, Move::Reload, m_index, m_history[m_index].card);
@@ -248,6 +230,8 @@ void WebView::startRequest(const HttpRequest& request, Move move, int target, co
 {
     const int generation = ++m_generation;
     beginLoading();
+    HttpRequest limited = request;
+    limited.maxBodyBytes = kMaxPageDownloadBytes;
     QPointer<WebView> self(this);
     const auto current = [self, generation] { return self && self->m_generation == generation; };
     const QString address = request.url;
@@ -275,7 +259,7 @@ void WebView::startRequest(const HttpRequest& request, Move move, int target, co
         if (current())
             self->fail(address, error);
     };
-    if (!HttpClient::sendAsync(request, std::move(callbacks)))
+    if (!HttpClient::sendAsync(limited, std::move(callbacks)))
         RunLoop::post([self, current, address] {
             if (current())
                 self->fail(address, QStringLiteral("the request could not be started"));
@@ -291,7 +275,7 @@ void WebView::parseAndShow(Arrival arrival, Move move, int target)
         QImage picture;
         std::shared_ptr<WebDocument> doc;
         if (isPicture(arrival.contentType)) {
-            picture = decodePicture(arrival.body);
+            picture = Resources::decodePicture(arrival.body);
             doc = std::make_shared<WebDocument>(pictureDocument(arrival.address));
         } else {
             doc = std::make_shared<WebDocument>(
@@ -301,7 +285,7 @@ void WebView::parseAndShow(Arrival arrival, Move move, int target)
             if (!self || self->m_generation != generation)
                 return;
             if (!picture.isNull())
-                self->m_pictureCache.insert(arrival.address, picture);
+                self->cachePicture(arrival.address, picture);
             self->showDocument(doc, arrival, move, target);
         });
     });
@@ -456,16 +440,17 @@ void WebView::fetchNextPictures()
         HttpRequest request;
         request.url = address;
         request.timeoutSeconds = kPictureTimeoutSeconds;
+        request.maxBodyBytes = kMaxPictureBytes;
         HttpClient::Callbacks callbacks;
         callbacks.onComplete = [self, generation, address](const HttpResponse& whole) {
             if (!self || self->m_generation != generation)
                 return;
-            if (whole.status < 200 || whole.status >= 300 || whole.body.size() > kMaxPictureBytes) {
+            if (whole.status < 200 || whole.status >= 300) {
                 self->pictureArrived(generation, address, {});
                 return;
             }
             inBackground([self, generation, address, body = whole.body] {
-                const QImage picture = decodePicture(body);
+                const QImage picture = Resources::decodePicture(body);
                 RunLoop::post([self, generation, address, picture] {
                     if (self)
                         self->pictureArrived(generation, address, picture);
@@ -496,16 +481,32 @@ void WebView::pictureArrived(int generation, const QString& address, const QImag
         else
             m_page->setPicture(image, picture);
     }
-    if (!picture.isNull()) {
-        if (m_pictureCache.size() >= kMaxCachedPictures)
-            m_pictureCache.clear();
-        m_pictureCache.insert(address, picture);
-    }
+    if (!picture.isNull())
+        cachePicture(address, picture);
     setProgress(std::max(m_progress, 0.75 + 0.25 * (m_picturesTotal - m_picturesLeft) / m_picturesTotal));
     if (m_picturesLeft == 0)
         finishLoading(true);
     else
         fetchNextPictures();
+}
+
+void WebView::cachePicture(const QString& address, const QImage& picture)
+{
+    const qsizetype bytes = picture.sizeInBytes();
+    if (bytes > kMaxCachedPictureBytes)
+        return;
+    if (const auto old = m_pictureCache.constFind(address); old != m_pictureCache.constEnd())
+        m_pictureCacheBytes -= old->sizeInBytes();
+    if (m_pictureCacheBytes + bytes > kMaxCachedPictureBytes)
+        clearPictureCache();
+    m_pictureCache.insert(address, picture);
+    m_pictureCacheBytes += bytes;
+}
+
+void WebView::clearPictureCache()
+{
+    m_pictureCache.clear();
+    m_pictureCacheBytes = 0;
 }
 
 } // namespace platform

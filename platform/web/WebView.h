@@ -102,6 +102,8 @@ private:
     void startPictures();
     void fetchNextPictures();
     void pictureArrived(int generation, const QString& address, const QImage& picture);
+    void cachePicture(const QString& address, const QImage& picture);
+    void clearPictureCache();
 
     WebPageView* m_page;
     QPointer<ProgressBar> m_progressBar;
@@ -126,6 +128,7 @@ private:
     int m_picturesLeft = 0;
     int m_picturesTotal = 0;
     QHash<QString, QImage> m_pictureCache;
+    qsizetype m_pictureCacheBytes = 0; // decoded size of the pictures kept
 };
 
 } // namespace platform

@@ -20,10 +20,7 @@ namespace {
 
 QByteArray headerValue(const HttpResponse& r, const char* field)
 {
-    for (const auto& [name, value] : r.headers)
-        if (name.compare(field, Qt::CaseInsensitive) == 0)
-            return value;
-    return {};
+    return platform::fieldValues(r.headers, field).value(0);
 }
 
 HttpRequest get(const QString& url)

@@ -22,15 +22,20 @@ using namespace platform;
 
 namespace {
 
-QByteArray png(QSize size)
+QByteArray picture(QSize size, const char* format)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::darkGreen);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, format);
     return bytes;
+}
+
+QByteArray png(QSize size)
+{
+    return picture(size, "PNG");
 }
 
 QByteArray html(const QByteArray& title, const QByteArray& body)
@@ -297,9 +302,12 @@ TEST_F(WebViewTest, FetchesPicturesAndScalesThemToTheWidth)
 {
     server.page("/p/small.png", png({40, 30}), "image/png");
     server.page("/p/wide.png", png({1000, 500}), "image/png");
+    const QByteArray jpeg = picture({200, 200}, "JPG");
+    server.page("/p/cut.jpg", jpeg.left(jpeg.size() / 2), "image/jpeg");
     server.page("/pics",
                 html("Фото", "<p><img src=\"p/small.png\"/> <img src=\"/p/small.png\"/></p>"
-                             "<p><img src=\"p/wide.png\"/></p><p><img src=\"p/gone.png\" alt=\"нет\"/></p>"));
+                             "<p><img src=\"p/wide.png\"/></p><p><img src=\"p/gone.png\" alt=\"нет\"/></p>"
+                             "<p><img src=\"p/cut.jpg\" alt=\"обрыв\"/></p>"));
     ASSERT_TRUE(open("/pics"));
     EXPECT_EQ(server.received("/p/small.png").size(), 1u) << "one fetch for the picture used twice";
     QList<QSizeF> shown;
@@ -312,7 +320,7 @@ TEST_F(WebViewTest, FetchesPicturesAndScalesThemToTheWidth)
     }
     const qreal room = 320 - 2 * WebLayout::kMargin;
     EXPECT_EQ(shown, QList<QSizeF>({{40, 30}, {40, 30}, {room, room / 2}}));
-    EXPECT_EQ(alt, QStringList({"нет"}));
+    EXPECT_EQ(alt, QStringList({"нет", "обрыв"}));
 }
 
 TEST_F(WebViewTest, SendsTheCookiesOfTheSharedStore)
