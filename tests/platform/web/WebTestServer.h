@@ -58,6 +58,8 @@ public:
                 std::this_thread::sleep_for(std::chrono::milliseconds(page.delayMs));
             response.status = page.status;
             response.set_content(page.body, page.contentType);
+            std::lock_guard guard(m_lock);
+            ++m_served[request.path];
         };
         m_server.Get("/set-cookie", [](const httplib::Request&, httplib::Response& response) {
             response.set_header("Set-Cookie", "session=abc123; Path=/");
@@ -105,6 +107,14 @@ public:
         return m_received;
     }
 
+    // How many answers of that path have been handed over to be sent.
+    int served(const std::string& path) const
+    {
+        std::lock_guard guard(m_lock);
+        const auto it = m_served.find(path);
+        return it == m_served.end() ? 0 : it->second;
+    }
+
     // The requests for one path, in order.
     std::vector<Received> received(const std::string& path) const
     {
@@ -122,4 +132,5 @@ private:
     mutable std::mutex m_lock;
     std::map<std::string, Page> m_pages;
     std::vector<Received> m_received;
+    std::map<std::string, int> m_served;
 };

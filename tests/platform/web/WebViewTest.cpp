@@ -365,9 +365,14 @@ TEST_F(WebViewTest, ANewerLoadOrAStopAbandonsTheOlderOne)
     slow.delayMs = 400;
     server.set("/slow", slow);
     server.page("/fast", html("Быстрая", "<p>сразу</p>"));
+    // The slow answer comes in after the newer load, and is dropped.
+    const auto waitForSlowAnswer = [&](int count) {
+        ASSERT_TRUE(RunLoop::runUntil([&] { return server.served("/slow") == count; }, 10000));
+        QCoreApplication::processEvents();
+    };
     view.load(server.url("/slow"));
     ASSERT_TRUE(open("/fast"));
-    RunLoop::runFor(600); // the slow answer arrives meanwhile
+    waitForSlowAnswer(1);
     EXPECT_EQ(finished, 1) << "the abandoned load never finishes";
     EXPECT_EQ(view.title(), "Быстрая");
     EXPECT_FALSE(view.canGoBack());
@@ -377,7 +382,7 @@ TEST_F(WebViewTest, ANewerLoadOrAStopAbandonsTheOlderOne)
     EXPECT_EQ(finished, 2);
     EXPECT_FALSE(lastOk);
     EXPECT_FALSE(view.isLoading());
-    RunLoop::runFor(600);
+    waitForSlowAnswer(2);
     EXPECT_EQ(finished, 2);
     EXPECT_EQ(view.title(), "Быстрая");
 
@@ -385,7 +390,7 @@ TEST_F(WebViewTest, ANewerLoadOrAStopAbandonsTheOlderOne)
     auto* doomed = new WebView;
     doomed->load(server.url("/slow"));
     delete doomed;
-    RunLoop::runFor(600);
+    waitForSlowAnswer(3);
     EXPECT_FALSE(NetworkActivity::isVisible());
 }
 
