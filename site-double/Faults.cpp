@@ -14,21 +14,21 @@ constexpr size_t maxFaults = 100;
 
 } // namespace
 
-std::optional<Fault> Faults::add(const nlohmann::json& spec, std::string& error)
+std::optional<Fault> Faults::add(const nlohmann::json& fault, std::string& error)
 {
-    if (!spec.is_object()) {
+    if (!fault.is_object()) {
         error = "a fault is a JSON object";
         return std::nullopt;
     }
     Fault f;
     try {
-        f.kind = spec.value("kind", std::string());
-        f.ms = spec.value("ms", 0L);
-        f.path = spec.value("path", std::string());
-        f.host = spec.value("host", std::string());
-        f.count = spec.value("count", f.path.empty() ? 1 : -1);
-        f.status = spec.value("status", 500);
-        f.bytes = spec.value("bytes", size_t(0));
+        f.kind = fault.value("kind", std::string());
+        f.ms = fault.value("ms", 0L);
+        f.path = fault.value("path", std::string());
+        f.host = fault.value("host", std::string());
+        f.count = fault.value("count", f.path.empty() ? 1 : -1);
+        f.status = fault.value("status", 500);
+        f.bytes = fault.value("bytes", size_t(0));
     } catch (const nlohmann::json::exception&) {
         error = "a fault field has the wrong type";
         return std::nullopt;

@@ -25,7 +25,7 @@ struct Fault {
 class Faults {
 public:
     // From an admin call's JSON; absent with error set when the call is not understood.
-    std::optional<Fault> add(const nlohmann::json& spec, std::string& error);
+    std::optional<Fault> add(const nlohmann::json& fault, std::string& error);
 
     // The first fault that meets this request, counted as used.
     std::optional<Fault> take(const std::string& host, const std::string& target);

@@ -179,15 +179,15 @@ bool SiteDouble::clearRequests()
 
 bool SiteDouble::injectFault(const SiteFault& fault)
 {
-    QJsonObject spec{
+    QJsonObject request{
         {"kind", fault.kind}, {"ms", fault.ms}, {"status", fault.status}, {"bytes", fault.bytes}};
     if (!fault.path.isEmpty())
-        spec.insert("path", fault.path);
+        request.insert("path", fault.path);
     if (!fault.host.isEmpty())
-        spec.insert("host", fault.host);
+        request.insert("host", fault.host);
     if (fault.count != 0)
-        spec.insert("count", fault.count);
-    return call("POST", "/__admin/faults", QJsonDocument(spec).toJson(QJsonDocument::Compact)).has_value();
+        request.insert("count", fault.count);
+    return call("POST", "/__admin/faults", QJsonDocument(request).toJson(QJsonDocument::Compact)).has_value();
 }
 
 bool SiteDouble::clearFaults()
@@ -198,12 +198,12 @@ bool SiteDouble::clearFaults()
 std::optional<QJsonObject> SiteDouble::friendWrites(const QString& friendId, const QString& text,
                                                     const QString& picture, const QString& to)
 {
-    QJsonObject spec{{"from", friendId}, {"text", text}};
+    QJsonObject message{{"from", friendId}, {"text", text}};
     if (!picture.isEmpty())
-        spec.insert("picture", picture);
+        message.insert("picture", picture);
     if (!to.isEmpty())
-        spec.insert("to", to);
-    const auto answer = call("POST", "/__admin/write", QJsonDocument(spec).toJson(QJsonDocument::Compact));
+        message.insert("to", to);
+    const auto answer = call("POST", "/__admin/write", QJsonDocument(message).toJson(QJsonDocument::Compact));
     if (!answer)
         return std::nullopt;
     return answer->value("notice").toObject();
