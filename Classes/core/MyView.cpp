@@ -273,12 +273,13 @@ bool MyView::textFieldShouldReturn(TextField* field)
 void MyView::moveView(double dy)
 {
     // A move still under way counts as done: the next one starts where it ends.
-    const QRect from = movingTo_.value_or(view()->geometry());
+    const QRect from = keyboardMove_->to.value_or(view()->geometry());
     const QRect to = from.translated(0, int(dy));
-    movingTo_ = to;
-    const int generation = ++moveGeneration_;
-    platform::animateFrame(view(), to, kKeyboardMoveSeconds, [screen = QPointer<MyView>(this), generation] {
-        if (screen && screen->moveGeneration_ == generation)
-            screen->movingTo_.reset();
-    });
+    keyboardMove_->to = to;
+    const int generation = ++keyboardMove_->generation;
+    platform::animateFrame(view(), to, kKeyboardMoveSeconds,
+                           [move = std::weak_ptr<KeyboardMove>(keyboardMove_), generation] {
+                               if (const auto m = move.lock(); m && m->generation == generation)
+                                   m->to.reset();
+                           });
 }

@@ -86,7 +86,11 @@ private:
     bool mbHave3G_ = false;
     QPointer<platform::Button> checkBox_;
 
-    // Where the keyboard move under way ends, so that the next move starts from there.
-    std::optional<QRect> movingTo_;
-    int moveGeneration_ = 0;
+    // Where the keyboard move under way ends, so that the next move starts from there. Shared
+    // with the move's end, which may come when the screen is already going.
+    struct KeyboardMove {
+        std::optional<QRect> to;
+        int generation = 0;
+    };
+    const std::shared_ptr<KeyboardMove> keyboardMove_ = std::make_shared<KeyboardMove>();
 };
