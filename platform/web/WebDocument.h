@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHashFunctions>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -24,6 +25,11 @@ struct WebStyle {
 
     bool operator==(const WebStyle&) const = default;
 };
+
+inline size_t qHash(const WebStyle& style, size_t seed = 0)
+{
+    return qHashMulti(seed, style.bold, style.italic, style.underline, style.monospace, style.sizeStep);
+}
 
 // What a tap on a link or a button does.
 struct WebAction {

@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QWheelEvent>
 
+#include <limits>
+
 namespace platform {
 
 namespace {
@@ -277,6 +279,13 @@ void WebPageView::relayout()
     };
     pictures.failed = [this](int image) { return m_failedPictures.contains(image); };
     m_layout = WebLayout::layout(*m_document, width(), font(), pictures);
+    m_fonts.clear();
+    // Boxes of one line may start at different heights, so painting stops only where no later
+    // box starts above the exposed part.
+    m_highestTopFrom.resize(m_layout.boxes.size());
+    qreal highest = std::numeric_limits<qreal>::infinity();
+    for (qsizetype i = m_layout.boxes.size() - 1; i >= 0; --i)
+        m_highestTopFrom[i] = highest = std::min(highest, m_layout.boxes[i].rect.top());
     m_scrollY = std::clamp(m_scrollY, 0, maximumScrollY());
     placeFields();
     update();
@@ -347,8 +356,9 @@ void WebPageView::paintEvent(QPaintEvent* event)
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF visible = QRectF(event->rect()).translated(0, m_scrollY);
     p.translate(0, -m_scrollY);
-    for (const WebBox& box : m_layout.boxes) {
-        if (!box.rect.intersects(visible) && box.kind != WebBox::Kind::Rule)
+    for (qsizetype i = 0; i < m_layout.boxes.size() && m_highestTopFrom[i] <= visible.bottom(); ++i) {
+        const WebBox& box = m_layout.boxes[i];
+        if (!box.rect.intersects(visible))
             continue;
         const bool pressed = box.action >= 0 && box.action == m_pressedAction;
         switch (box.kind) {
@@ -359,7 +369,7 @@ void WebPageView::paintEvent(QPaintEvent* event)
                 path.addRoundedRect(box.rect.adjusted(-2, 0, 2, 0), 3, 3);
                 p.fillPath(path, kPressed);
             }
-            p.setFont(WebLayout::font(font(), box.style));
+            p.setFont(fontFor(box.style));
             p.setPen(box.kind == WebBox::Kind::Marker ? kMarker
                      : box.action >= 0                ? kLink
                      : box.image >= 0                 ? kAltText
@@ -375,8 +385,7 @@ void WebPageView::paintEvent(QPaintEvent* event)
                 p.fillRect(box.rect, QColor(26, 92, 200, 70));
             break;
         case WebBox::Kind::Rule:
-            if (box.rect.intersects(visible))
-                p.fillRect(box.rect, kRule);
+            p.fillRect(box.rect, kRule);
             break;
         case WebBox::Kind::Field:
             break;
@@ -391,6 +400,14 @@ void WebPageView::paintEvent(QPaintEvent* event)
         path.addRoundedRect(QRectF(width() - 5, y + 2, 3, h - 4), 1.5, 1.5);
         p.fillPath(path, QColor(0, 0, 0, 90));
     }
+}
+
+const QFont& WebPageView::fontFor(const WebStyle& style)
+{
+    auto it = m_fonts.find(style);
+    if (it == m_fonts.end())
+        it = m_fonts.insert(style, WebLayout::font(font(), style));
+    return *it;
 }
 
 void WebPageView::resizeEvent(QResizeEvent* event)

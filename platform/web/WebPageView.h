@@ -60,9 +60,12 @@ private:
     QWidget* makeField(int index, const WebField& field, const QHash<QString, QString>& variables);
     void triggerDefaultSubmit(int form);
     void showScrollIndicator();
+    const QFont& fontFor(const WebStyle& style);
 
     std::shared_ptr<const WebDocument> m_document;
     WebPageLayout m_layout;
+    QList<qreal> m_highestTopFrom;  // per box: the highest top of it and of every box after it
+    QHash<WebStyle, QFont> m_fonts; // of the styles painted, from the font of the layout
     QHash<int, QImage> m_pictures;
     QSet<int> m_failedPictures;
     QList<QWidget*> m_fieldWidgets;

@@ -323,6 +323,27 @@ TEST_F(WebViewTest, FetchesPicturesAndScalesThemToTheWidth)
     EXPECT_EQ(alt, QStringList({"нет", "обрыв"}));
 }
 
+TEST_F(WebViewTest, PaintsEveryBoxThatReachesThePartShown)
+{
+    // The text of this line starts below the tall picture after it: a part of the page that
+    // holds only the picture's top must still show it.
+    server.page("/p/tall.png", png({60, 120}), "image/png");
+    server.page("/line", html("Строка", "<p>слово <img src=\"/p/tall.png\"/></p>"));
+    ASSERT_TRUE(open("/line"));
+    QRectF text, picture;
+    for (const WebBox& box : view.pageLayout().boxes) {
+        if (box.kind == WebBox::Kind::Text)
+            text = box.rect;
+        else if (box.kind == WebBox::Kind::Image)
+            picture = box.rect;
+    }
+    ASSERT_TRUE(picture.isValid() && text.isValid());
+    ASSERT_LT(picture.top() + 10, text.top());
+    const QRect part(int(picture.left()), int(picture.top()), int(picture.width()), 10);
+    const QImage shown = view.pageWidget()->grab(part).toImage();
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::darkGreen));
+}
+
 TEST_F(WebViewTest, SendsTheCookiesOfTheSharedStore)
 {
     server.page("/a", html("Первая", "<p><img src=\"/p.png\"/></p>"));
