@@ -146,7 +146,7 @@ void ScrollView::mousePressEvent(QMouseEvent* event)
     m_dragging = false;
     m_pressPosition = event->globalPosition();
     m_pressOffset = contentOffset();
-    m_pressTime.start();
+    m_pressTimestamp = event->timestamp();
     event->accept();
 }
 
@@ -169,10 +169,10 @@ void ScrollView::mouseReleaseEvent(QMouseEvent* event)
     if (!m_dragging)
         return;
     m_dragging = false;
+    // The events' own times, not a clock read now: a busy loop delivers them late but not slower.
+    const qint64 heldMs = std::max<qint64>(1, qint64(event->timestamp() - m_pressTimestamp));
     if (m_paging)
-        setContentOffset(pageAfterDrag(event->globalPosition() - m_pressPosition,
-                                       std::max<qreal>(1, m_pressTime.elapsed())),
-                         true);
+        setContentOffset(pageAfterDrag(event->globalPosition() - m_pressPosition, qreal(heldMs)), true);
     else
         m_indicatorsFade.start();
 }

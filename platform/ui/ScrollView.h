@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QPointF>
 #include <QPropertyAnimation>
 #include <QScrollArea>
@@ -80,7 +79,7 @@ private:
     bool m_dragging = false;
     QPointF m_pressPosition;
     QPointF m_pressOffset;
-    QElapsedTimer m_pressTime;
+    quint64 m_pressTimestamp = 0; // the press event's time, in milliseconds
 };
 
 } // namespace platform

@@ -49,7 +49,7 @@ TEST_F(PagerTest, ALongDragTurnsThePageAndAShortSlowOneSnapsBack)
     touches::down(&window, {250, 200});
     touches::move(&window, {230, 200});
     touches::move(&window, {210, 200});
-    RunLoop::runFor(250); // a slow finger: 40 points in a quarter of a second
+    touches::wait(250); // a slow finger: 40 points in a quarter of a second
     touches::up(&window, {210, 200});
     EXPECT_TRUE(settlesAt(280));
 }
@@ -83,7 +83,6 @@ TEST_F(PagerTest, WithScrollingOffADragMovesNothing)
 {
     pager->setScrollEnabled(false);
     touches::drag(&window, {250, 200}, {30, 200});
-    RunLoop::runFor(50);
     EXPECT_EQ(pager->contentOffset(), QPointF(0, 0));
     EXPECT_EQ(scrolls, 0);
 }

@@ -21,10 +21,25 @@ inline void PrintTo(const QColor& colour, std::ostream* out)
 
 namespace touches {
 
+// The time the touches carry, in milliseconds: each touch comes a millisecond after the one before
+// (a quick finger) unless the test lets time pass with wait(), so a test chooses the finger's speed
+// whatever the machine's load.
+inline quint64& clock()
+{
+    static quint64 now = 1000;
+    return now;
+}
+
+inline void wait(quint64 ms)
+{
+    clock() += ms;
+}
+
 inline void send(QWidget* window, QEvent::Type type, const QPointF& at, Qt::MouseButtons held)
 {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, at, at, window->mapToGlobal(at), button, held, Qt::NoModifier);
+    event.setTimestamp(clock()++);
     QCoreApplication::sendEvent(window->windowHandle(), &event);
 }
 
