@@ -41,29 +41,6 @@ void RunLoop::runFor(int ms)
     runUntil([&] { return clock.elapsed() >= ms; }, ms + 1);
 }
 
-RepeatingTimer::RepeatingTimer(int intervalMs, std::function<void()> tick)
-    : m_timer(new QTimer(QCoreApplication::instance()))
-{
-    m_timer->setInterval(intervalMs);
-    QObject::connect(m_timer, &QTimer::timeout, m_timer, std::move(tick));
-    m_timer->start();
-}
-
-RepeatingTimer::~RepeatingTimer()
-{
-    delete m_timer;
-}
-
-void RepeatingTimer::stop()
-{
-    m_timer->stop();
-}
-
-bool RepeatingTimer::isActive() const
-{
-    return m_timer->isActive();
-}
-
 void startDetachedThread(std::function<void()> fn)
 {
     std::thread(std::move(fn)).detach();

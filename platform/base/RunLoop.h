@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QTimer>
-
 #include <functional>
 
 namespace platform {
@@ -21,21 +19,6 @@ public:
 
     // Runs the main loop for ms milliseconds.
     static void runFor(int ms);
-};
-
-// A repeating timer on the main loop; it fires until it is destroyed or stopped.
-class RepeatingTimer {
-public:
-    RepeatingTimer(int intervalMs, std::function<void()> tick);
-    ~RepeatingTimer();
-    RepeatingTimer(const RepeatingTimer&) = delete;
-    RepeatingTimer& operator=(const RepeatingTimer&) = delete;
-
-    void stop();
-    bool isActive() const;
-
-private:
-    QTimer* m_timer;
 };
 
 // Starts fn on a new detached thread, one per operation, as the app's background work asks.

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QSoundEffect>
+#include <QTimer>
 #include <QUrl>
 
 #include <atomic>
