@@ -60,8 +60,10 @@ bool settle(int timeoutMs)
 
 void animateFrames(const std::vector<FrameChange>& changes, double seconds, std::function<void()> done)
 {
-    // The callback runs when the last of the moves has ended, whichever way it ended.
-    auto remaining = std::make_shared<int>(0);
+    // The callback runs when the last of the moves has ended, whichever way it ended. The count
+    // holds one for this loop too: a widget named twice stops its own first move before the others
+    // have started.
+    auto remaining = std::make_shared<int>(1);
     auto finish = std::make_shared<std::function<void()>>(std::move(done));
     const auto oneEnded = [remaining, finish] {
         if (--*remaining == 0 && *finish)
@@ -101,10 +103,7 @@ void animateFrames(const std::vector<FrameChange>& changes, double seconds, std:
         Animations::track(move);
         move->start(QAbstractAnimation::DeleteWhenStopped);
     }
-    if (*remaining == 0) {
-        ++*remaining;
-        oneEnded();
-    }
+    oneEnded();
 }
 
 void animateFrame(QWidget* widget, const QRect& frame, double seconds, std::function<void()> done)

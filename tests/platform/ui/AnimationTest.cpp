@@ -134,4 +134,21 @@ TEST_F(FrameAnimationTest, SeveralViewsMoveInOneAnimationAndZeroSecondsIsAtOnce)
     EXPECT_EQ(done, 2);
 }
 
+TEST_F(FrameAnimationTest, AViewNamedTwiceEndsAtItsLastFrameAndTheCallbackWaitsForAllMoves)
+{
+    auto* picture = new QWidget(window.get());
+    auto* bar = new QWidget(window.get());
+    picture->setGeometry(0, 0, 320, 360);
+    bar->setGeometry(0, 360, 320, 60);
+    int done = 0;
+    animateFrames(
+        {{picture, QRect(80, 0, 320, 225)}, {picture, QRect(0, 40, 320, 225)}, {bar, QRect(0, 225, 480, 50)}},
+        0.2, [&] { ++done; });
+    EXPECT_EQ(done, 0) << "the first move of the picture was replaced, the others still run";
+    settle();
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(picture->geometry(), QRect(0, 40, 320, 225));
+    EXPECT_EQ(bar->geometry(), QRect(0, 225, 480, 50));
+}
+
 } // namespace
