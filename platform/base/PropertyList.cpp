@@ -1,6 +1,7 @@
 #include "platform/base/PropertyList.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <plist/plist.h>
@@ -23,11 +24,14 @@ using Node = std::unique_ptr<void, PlistFree>;
 
 std::optional<PropertyList::Dictionary> PropertyList::read(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize)
+    // A pipe or a device would block the open or never end; their size() says nothing.
+    if (!QFileInfo(path).isFile())
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.read(kMaxFileSize + 1);
+    if (bytes.isEmpty() || bytes.size() > kMaxFileSize)
         return std::nullopt;
 
     plist_t parsed = nullptr;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <thread>
 
@@ -104,6 +106,25 @@ TEST_F(PropertyListTest, WhatIsNotADictionaryPropertyListReadsAsAbsent)
         put("file.txt", valid.left(length));
         EXPECT_EQ(PropertyList::read(at("file.txt")), std::nullopt);
     }
+}
+
+TEST_F(PropertyListTest, WhatIsNotAFileOfOurSizeIsRefusedWithoutWaiting)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(at("pipe")).constData(), 0600), 0); // no writer: an open would block
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    for (const char* name : {"pipe", "folder"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(PropertyList::read(at(name)), std::nullopt);
+    }
+
+    // A dictionary padded with blanks to 64 MiB still reads; one byte more and it is refused.
+    QByteArray padded = xmlOf("<dict><key>KEEPALIVE</key><string>5</string></dict>");
+    padded.append(64 * 1024 * 1024 - padded.size(), ' ');
+    put("large.plist", padded);
+    EXPECT_EQ(PropertyList::read(at("large.plist")), PropertyList::Dictionary({{"KEEPALIVE", "5"}}));
+    padded.append(' ');
+    put("large.plist", padded);
+    EXPECT_EQ(PropertyList::read(at("large.plist")), std::nullopt);
 }
 
 TEST_F(PropertyListTest, ValuesThatAreNotTextAreLeftOut)
