@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -10,6 +11,11 @@
 
 namespace platform {
 namespace {
+
+// The file holds addresses with session tokens: the owner alone reads it.
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+// A file above this at open time is kept as the one old copy, and a fresh one is started.
+constexpr qint64 kMaxSizeAtOpen = 4 * 1024 * 1024;
 
 struct LogState {
     std::mutex lock;
@@ -31,6 +37,17 @@ QString defaultPath()
     return dir + "/lumiko.log";
 }
 
+bool open(QFile& file, const QString& path)
+{
+    if (QFileInfo(path).size() > kMaxSizeAtOpen) {
+        const QString old = path + ".1";
+        QFile::remove(old);
+        QFile::rename(path, old);
+    }
+    file.setFileName(path);
+    return file.open(QIODevice::Append | QIODevice::WriteOnly, kOwnerOnly) && file.setPermissions(kOwnerOnly);
+}
+
 } // namespace
 
 void Log::line(const QString& text)
@@ -44,9 +61,10 @@ void Log::line(const QString& text)
     if (!s.file.isOpen()) {
         if (s.path.isEmpty())
             s.path = defaultPath();
-        s.file.setFileName(s.path);
-        if (!s.file.open(QIODevice::Append | QIODevice::WriteOnly))
+        if (!open(s.file, s.path)) {
+            s.file.close();
             return;
+        }
     }
     s.file.write(bytes);
     s.file.flush();
