@@ -46,7 +46,7 @@ protected:
 
     // A screen popped without animation is let go on a later turn of the loop; that turn comes
     // before the test's window goes.
-    void TearDown() override { RunLoop::runFor(20); }
+    void TearDown() override { QCoreApplication::processEvents(); }
 
     void tap(const QPoint& at)
     {

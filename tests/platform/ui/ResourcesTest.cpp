@@ -1,11 +1,11 @@
 // Shipped pictures and sounds by name, and pictures decoded from downloaded data.
 #include "platform/ui/Resources.h"
 #include "platform/base/Log.h"
-#include "platform/base/RunLoop.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/SystemSound.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -170,7 +170,7 @@ TEST_F(ResourcesTest, SoundsPlayWithoutASoundDeviceAndAMissingOneStaysSilent)
     const int before = SystemSound::playCount();
     SystemSound::play("bloop4.wav");
     SystemSound::play("nothing.wav");
-    RunLoop::runFor(100);
+    QCoreApplication::processEvents();
     EXPECT_EQ(SystemSound::playCount(), before + 2);
     EXPECT_TRUE(logged().contains("nothing.wav"));
 }
