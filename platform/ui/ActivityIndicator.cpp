@@ -7,7 +7,6 @@
 namespace platform {
 namespace {
 
-constexpr int kSpokes = 12;
 constexpr int kStepMs = 80; // about one turn a second
 
 } // namespace
@@ -17,7 +16,7 @@ ActivityIndicator::ActivityIndicator(Style style, QWidget* parent) : QWidget(par
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_turn.setInterval(kStepMs);
     connect(&m_turn, &QTimer::timeout, this, [this] {
-        m_step = (m_step + 1) % kSpokes;
+        m_step = (m_step + 1) % kSpinnerSpokes;
         update();
     });
     setVisible(!m_hidesWhenStopped);
@@ -49,28 +48,34 @@ void ActivityIndicator::setHidesWhenStopped(bool hides)
         setVisible(!hides);
 }
 
-void ActivityIndicator::paintEvent(QPaintEvent*)
+void paintSpinner(QPainter& painter, const QPointF& centre, qreal diameter, const QColor& colour, int step)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal diameter = std::min<qreal>(naturalSize(), std::min(width(), height()));
     const qreal radius = diameter / 2;
-    painter.translate(width() / 2.0, height() / 2.0);
-    const QColor colour = m_style == Style::Gray ? QColor(102, 102, 102) : QColor(Qt::white);
     const qreal thickness = std::max<qreal>(1.5, diameter / 9);
     QPen pen(colour, thickness, Qt::SolidLine, Qt::RoundCap);
-    // The spoke at the current step is the brightest; the ones behind it fade out.
-    for (int spoke = 0; spoke < kSpokes; ++spoke) {
-        const int behind = (m_step - spoke + kSpokes) % kSpokes;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(centre);
+    for (int spoke = 0; spoke < kSpinnerSpokes; ++spoke) {
+        const int behind = (step - spoke + kSpinnerSpokes) % kSpinnerSpokes;
         QColor shade = colour;
-        shade.setAlphaF(float(1.0 - 0.75 * behind / (kSpokes - 1)));
+        shade.setAlphaF(float(1.0 - 0.75 * behind / (kSpinnerSpokes - 1)));
         pen.setColor(shade);
         painter.setPen(pen);
         painter.save();
-        painter.rotate(360.0 * spoke / kSpokes);
+        painter.rotate(360.0 * spoke / kSpinnerSpokes);
         painter.drawLine(QPointF(0, -radius * 0.5), QPointF(0, -radius + thickness / 2));
         painter.restore();
     }
+    painter.restore();
+}
+
+void ActivityIndicator::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const qreal diameter = std::min<qreal>(naturalSize(), std::min(width(), height()));
+    const QColor colour = m_style == Style::Gray ? QColor(102, 102, 102) : QColor(Qt::white);
+    paintSpinner(painter, QPointF(width() / 2.0, height() / 2.0), diameter, colour, m_step);
 }
 
 } // namespace platform

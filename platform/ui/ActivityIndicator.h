@@ -4,7 +4,14 @@
 #include <QTimer>
 #include <QWidget>
 
+class QPainter;
+
 namespace platform {
+
+// The twelve spokes turning, as the spinner and the status bar's network activity draw them: the
+// spoke at step (0 to 11) is the brightest and the ones behind it fade.
+constexpr int kSpinnerSpokes = 12;
+void paintSpinner(QPainter& painter, const QPointF& centre, qreal diameter, const QColor& colour, int step);
 
 // The activity spinner: twelve spokes turning while it animates, drawn at its style's own size in
 // the middle of its frame. It hides while stopped (unless told otherwise), and starts stopped.

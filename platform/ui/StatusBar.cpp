@@ -1,6 +1,7 @@
 #include "platform/ui/StatusBar.h"
 
 #include "platform/net/NetworkActivity.h"
+#include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Style.h"
 
@@ -76,7 +77,7 @@ StatusBarView::StatusBarView(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_spin.setInterval(80);
     connect(&m_spin, &QTimer::timeout, this, [this] {
-        m_spinStep = (m_spinStep + 1) % 12;
+        m_spinStep = (m_spinStep + 1) % kSpinnerSpokes;
         update();
     });
     const auto follow = [this](bool on) {
@@ -116,20 +117,9 @@ void StatusBarView::paintEvent(QPaintEvent*)
     p.drawText(carrier, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Lumiko"));
 
     if (StatusBar::shared().isNetworkActivityIndicatorVisible()) {
-        // Twelve spokes, the brightest one turning.
         const QPointF c(30 + p.fontMetrics().horizontalAdvance(QStringLiteral("Lumiko")) + 12,
                         r.center().y());
-        for (int i = 0; i < 12; ++i) {
-            const int age = (m_spinStep - i + 12) % 12;
-            QColor spoke = ink;
-            spoke.setAlphaF(std::max(0.2f, 1.0f - float(age) / 12.0f));
-            p.save();
-            p.translate(c);
-            p.rotate(i * 30.0);
-            p.setPen(QPen(spoke, 1.5, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(QPointF(0, -3), QPointF(0, -6.5));
-            p.restore();
-        }
+        paintSpinner(p, c, 13, ink, m_spinStep);
     }
 
     p.setPen(ink);

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QApplication;
+class QWidget;
 
 namespace platform {
 
@@ -31,6 +32,10 @@ QFont boldSystemFont(double size);
 
 // The style sheet every widget of the app is drawn with.
 QString styleSheet();
+
+// Draws the widget's text in the colour. The application's style sheet would win over a palette,
+// so the colour is a rule of the widget's own.
+void setTextColor(QWidget& widget, const QColor& color);
 
 // Gives the application the palette, the default font and the style sheet; call once, after the
 // QApplication exists and before the first window shows.

@@ -101,13 +101,7 @@ void TextField::setSecureEntry(bool secure)
 
 void TextField::setTextColor(const QColor& color)
 {
-    // The application's style sheet would win over a palette, so the colour is a rule of the
-    // widget's own.
-    setStyleSheet(QStringLiteral("color: rgba(%1, %2, %3, %4);")
-                      .arg(color.red())
-                      .arg(color.green())
-                      .arg(color.blue())
-                      .arg(color.alpha()));
+    Style::setTextColor(*this, color);
 }
 
 void TextField::setTextAlignment(Qt::Alignment alignment)

@@ -47,13 +47,7 @@ void TextView::setFont(const QString& name, double size)
 
 void TextView::setTextColor(const QColor& color)
 {
-    // The application's style sheet would win over a palette, so the colour is a rule of the
-    // widget's own.
-    setStyleSheet(QStringLiteral("color: rgba(%1, %2, %3, %4);")
-                      .arg(color.red())
-                      .arg(color.green())
-                      .arg(color.blue())
-                      .arg(color.alpha()));
+    Style::setTextColor(*this, color);
 }
 
 void TextView::setTextAlignment(Qt::Alignment alignment)

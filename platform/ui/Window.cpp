@@ -10,8 +10,8 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QPainter>
+#include <QPointer>
 
 namespace platform {
 namespace {
@@ -181,33 +181,32 @@ void Window::paintEvent(QPaintEvent*)
     p.fillRect(rect(), m_background);
 }
 
-NavigationStack* Window::displayedStack() const
+Screen* Window::topmostScreen(const std::function<bool(Screen*)>& accept) const
 {
     const QObjectList& kids = children();
     for (auto it = kids.crbegin(); it != kids.crend(); ++it) {
         auto* w = qobject_cast<QWidget*>(*it);
         if (!w || w->isHidden() || isSystemLayer(w))
             continue;
-        if (auto* stack = qobject_cast<NavigationStack*>(Screen::of(w)))
-            return stack->displayedStack();
+        if (Screen* screen = Screen::of(w); screen && accept(screen))
+            return screen;
     }
     return nullptr;
 }
 
+NavigationStack* Window::displayedStack() const
+{
+    auto* stack = qobject_cast<NavigationStack*>(
+        topmostScreen([](Screen* screen) { return qobject_cast<NavigationStack*>(screen) != nullptr; }));
+    return stack ? stack->displayedStack() : nullptr;
+}
+
 Screen* Window::displayedScreen() const
 {
-    const QObjectList& kids = children();
-    for (auto it = kids.crbegin(); it != kids.crend(); ++it) {
-        auto* w = qobject_cast<QWidget*>(*it);
-        if (!w || w->isHidden() || isSystemLayer(w))
-            continue;
-        if (Screen* screen = Screen::of(w)) {
-            if (auto* stack = qobject_cast<NavigationStack*>(screen))
-                return stack->displayedScreen();
-            return screen;
-        }
-    }
-    return nullptr;
+    Screen* screen = topmostScreen([](Screen*) { return true; });
+    if (auto* stack = qobject_cast<NavigationStack*>(screen))
+        return stack->displayedScreen();
+    return screen;
 }
 
 QAbstractButton* Window::backButton() const

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 namespace platform {
 
 class Alert;
@@ -67,6 +69,8 @@ protected:
 private:
     void restack();
     bool isSystemLayer(const QObject* child) const;
+    // The screen of the topmost shown child that is not a system layer and that accept() takes.
+    Screen* topmostScreen(const std::function<bool(Screen*)>& accept) const;
 
     QColor m_background{Qt::white};
     StatusBarView* m_statusBar = nullptr;
