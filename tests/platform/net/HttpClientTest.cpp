@@ -2,7 +2,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/net/CookieStore.h"
 
-#include "platform/net/LoopbackServer.h"
+#include "support/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 

@@ -98,10 +98,10 @@ protected:
         return qobject_cast<W*>(view.fieldWidget(webtest::fieldNamed(view.document(), name)));
     }
 
-    static std::string value(const WebTestServer::Received& r, const std::string& name)
+    static std::string value(const testsupport::LoopbackRequest& r, const std::string& name)
     {
-        const auto it = r.fields.find(name);
-        return it == r.fields.end() ? "<absent>" : it->second;
+        const auto it = r.params.find(name);
+        return it == r.params.end() ? "<absent>" : it->second;
     }
 
     WebTestServer server;
@@ -130,7 +130,7 @@ TEST_F(WebViewTest, FollowsTappedLinksResolvedAgainstThePage)
         const auto got = server.received(c.path);
         ASSERT_EQ(got.size(), before + 1) << c.link.toStdString();
         EXPECT_EQ(got.back().method, "GET");
-        EXPECT_EQ(got.back().query, c.query);
+        EXPECT_EQ(got.back().query(), c.query);
         EXPECT_EQ(view.url(), QUrl(server.url(c.path + (c.query.empty() ? "" : "?" + c.query))));
         EXPECT_TRUE(view.canGoBack());
     }
@@ -146,7 +146,7 @@ TEST_F(WebViewTest, WmlPostSendsItsPostfieldsFilledFromTheInputs)
     const auto got = server.received("/dk");
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].method, "POST");
-    EXPECT_EQ(got[0].query, "st.cmd=sendMsg");
+    EXPECT_EQ(got[0].query(), "st.cmd=sendMsg");
     EXPECT_EQ(value(got[0], "text"), text.toStdString()) << "the typed text arrives unchanged";
     EXPECT_EQ(value(got[0], "to"), "17");
     EXPECT_EQ(value(got[0], "mood"), "2");
@@ -352,8 +352,8 @@ TEST_F(WebViewTest, SendsTheCookiesOfTheSharedStore)
     request.url = server.url("/set-cookie");
     ASSERT_TRUE(HttpClient::send(request).received);
     ASSERT_TRUE(open("/a"));
-    EXPECT_EQ(server.received("/a").back().cookie, "session=abc123");
-    EXPECT_EQ(server.received("/p.png").back().cookie, "session=abc123");
+    EXPECT_EQ(server.received("/a").back().header("Cookie"), "session=abc123");
+    EXPECT_EQ(server.received("/p.png").back().header("Cookie"), "session=abc123");
 }
 
 TEST_F(WebViewTest, ShowsProgressAndNetworkActivityWhileLoading)

@@ -7,6 +7,7 @@
 #include <httplib.h>
 
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -17,9 +18,17 @@ namespace testsupport {
 struct LoopbackRequest {
     std::string method;
     std::string target; // path and query, as sent
+    std::string path;   // decoded
     httplib::Headers headers;
     std::string body;
+    httplib::Params params; // of the query and of a form body, decoded
     int remotePort = 0;
+
+    std::string query() const // as sent
+    {
+        const auto mark = target.find('?');
+        return mark == std::string::npos ? std::string() : target.substr(mark + 1);
+    }
 
     size_t count(const std::string& field) const { return headers.count(field); }
     std::string header(const std::string& field) const
@@ -63,6 +72,9 @@ public:
         m_server.Post(pattern, recorded(std::move(handler)));
     }
 
+    // One request per connection, so that stopping never waits for an idle one to time out.
+    void closeAfterEachAnswer() { m_server.set_keep_alive_max_count(1); }
+
     void start()
     {
         m_port = m_server.bind_to_any_port(m_host); // listening from here on
@@ -83,6 +95,14 @@ public:
         return m_requests;
     }
 
+    // How many answers for that path the handlers have handed over to be sent.
+    int served(const std::string& path) const
+    {
+        std::lock_guard guard(m_lock);
+        const auto it = m_served.find(path);
+        return it == m_served.end() ? 0 : it->second;
+    }
+
     // Keeps the calling handler from answering until the server goes away: a site that never answers.
     void holdUntilStopped()
     {
@@ -96,9 +116,12 @@ private:
         return [this, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
             {
                 std::lock_guard guard(m_lock);
-                m_requests.push_back({req.method, req.target, req.headers, req.body, req.remote_port});
+                m_requests.push_back(
+                    {req.method, req.target, req.path, req.headers, req.body, req.params, req.remote_port});
             }
             handler(req, res);
+            std::lock_guard guard(m_lock);
+            ++m_served[req.path];
         };
     }
 
@@ -110,6 +133,7 @@ private:
     std::condition_variable m_released;
     bool m_stopping = false;
     std::vector<LoopbackRequest> m_requests;
+    std::map<std::string, int> m_served;
 };
 
 } // namespace testsupport
