@@ -38,19 +38,9 @@ public:
     std::vector<QString> results;
 };
 
-// The site client takes the site's address once, so the whole process talks to one double.
-inline testsupport::SiteDouble* siteInstance = nullptr;
-
 inline testsupport::SiteDouble& site()
 {
-    if (!siteInstance) {
-        siteInstance = new testsupport::SiteDouble;
-        qAddPostRoutine([] {
-            delete siteInstance;
-            siteInstance = nullptr;
-        });
-    }
-    return *siteInstance;
+    return testsupport::sharedSite();
 }
 
 class SiteScreenTest : public ::testing::Test {

@@ -58,20 +58,9 @@ private:
     std::atomic<int> m_hidden{0};
 };
 
-// The client takes the site's address once, when it is made, so the whole process talks to
-// one double. It stops while the Qt application goes away.
-inline testsupport::SiteDouble* siteInstance = nullptr;
-
 inline testsupport::SiteDouble& site()
 {
-    if (!siteInstance) {
-        siteInstance = new testsupport::SiteDouble;
-        qAddPostRoutine([] {
-            delete siteInstance;
-            siteInstance = nullptr;
-        });
-    }
-    return *siteInstance;
+    return testsupport::sharedSite();
 }
 
 // Only the process's first bootstrap goes to the first-cookie host.

@@ -2,6 +2,7 @@
 
 #include "platform/base/Settings.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QJsonDocument>
 
@@ -217,6 +218,19 @@ QJsonObject SiteDouble::state() const
 bool SiteDouble::reset()
 {
     return call("POST", "/__admin/reset").has_value();
+}
+
+SiteDouble& sharedSite()
+{
+    static SiteDouble* instance = nullptr;
+    if (!instance) {
+        instance = new SiteDouble;
+        qAddPostRoutine([] {
+            delete instance;
+            instance = nullptr;
+        });
+    }
+    return *instance;
 }
 
 } // namespace testsupport

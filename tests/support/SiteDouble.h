@@ -106,4 +106,9 @@ private:
     QString m_demoPassword;
 };
 
+// The one double of a test process, started on first use and stopped while the Qt application
+// goes away. The site client takes the site's address once, when it is made, so a whole process
+// talks to one double.
+SiteDouble& sharedSite();
+
 } // namespace testsupport
