@@ -119,19 +119,19 @@ int run(int argc, char** argv, const QString& controllerClass)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumiko"));
     platform::Style::apply(app);
-    platform::Window window;
-
+    // The app makes its own window when it launches; the gallery is shown in one of the shell's.
+    std::optional<platform::Window> galleryWindow;
     std::shared_ptr<platform::NavigationStack> gallery;
     if (options.gallery) {
+        galleryWindow.emplace();
         gallery = std::make_shared<platform::NavigationStack>(
             std::shared_ptr<platform::Screen>(makeGalleryScreen()));
-        window.addSubview(gallery->view());
-    } else if (!platform::Application::launch(controllerClass)) {
+        galleryWindow->addSubview(gallery->view());
+    } else if (!platform::Application::launch(controllerClass) || !platform::Window::current()) {
         std::fprintf(stderr, "lumiko: no application controller \"%s\" is built in\n",
                      qPrintable(controllerClass));
         return 1;
     }
-    // The app shows the window it is given; the current one, should it have made its own.
     platform::Window& shown = *platform::Window::current();
     shown.makeKeyAndVisible();
     ShellKeys keys(shown);
