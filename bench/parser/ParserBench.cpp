@@ -87,29 +87,31 @@ QString repeated(QString (*item)(int), int count)
 }
 
 // The page analyses read: the notice and card of the saved pages around generated lists.
+// Puts items right after the first occurrence of marker in page.
+void insertAfter(QString& page, const QString& marker, const QString& items)
+{
+    page.insert(page.indexOf(marker) + marker.size(), items);
+}
+
 QString mainPage(int friends)
 {
     QString page = saved("main-notice.wml");
-    const QString list = QStringLiteral("<ul>\n");
-    page.insert(page.indexOf(list) + list.size(), repeated(friendItem, friends));
-    const QString online = QStringLiteral("<b>На сайте:</b></p>\n<p align=\"center\">");
-    page.insert(page.indexOf(online) + online.size(), repeated(onlineAnchor, friends));
+    insertAfter(page, QStringLiteral("<ul>\n"), repeated(friendItem, friends));
+    insertAfter(page, QStringLiteral("<b>На сайте:</b></p>\n<p align=\"center\">"), repeated(onlineAnchor, friends));
     return page;
 }
 
 QString dialogsPage(int entries)
 {
     QString page = saved("dialogs.wml");
-    const QString list = QStringLiteral("<p align=\"left\">\n");
-    page.insert(page.indexOf(list) + list.size(), repeated(dialogEntry, entries));
+    insertAfter(page, QStringLiteral("<p align=\"left\">\n"), repeated(dialogEntry, entries));
     return page;
 }
 
 QString guestsPage(int guests)
 {
     QString page = saved("guests.wml");
-    const QString list = QStringLiteral("<p><b>Мои гости</b></p><p>");
-    page.insert(page.indexOf(list) + list.size(), repeated(guestAnchor, guests));
+    insertAfter(page, QStringLiteral("<p><b>Мои гости</b></p><p>"), repeated(guestAnchor, guests));
     return page;
 }
 
