@@ -7,6 +7,8 @@
 #include "core/Parser.h"
 #include "core/WapConnector.h"
 #include "home/NewMainView.h"
+#include "messaging/MessagesTable.h"
+#include "messaging/NewMessageReceiver.h"
 #include "people/FirstTable.h"
 #include "people/FriendsTable.h"
 #include "platform/base/Log.h"
@@ -95,6 +97,8 @@ void MyAppDel2::applicationDidFinishLaunching()
     myView_ = std::make_shared<MyView>();
     mytableView_ = std::make_shared<FirstTable>();
     navController_ = std::make_shared<platform::NavigationStack>(mytableView_);
+    mymsgsTable_ = std::make_shared<MessagesTable>();
+    navmsgsController_ = std::make_shared<platform::NavigationStack>(mymsgsTable_);
     myfriendsTable_ = std::make_shared<FriendsTable>();
     friendsViewController_ = std::make_shared<platform::NavigationStack>(myfriendsTable_);
     myFlipView_ = std::make_shared<FlipView>();
@@ -143,6 +147,17 @@ void MyAppDel2::flipViews(const QString& page)
         myfriendsTable_->setVars(page);
         mainViewController_->replaceDisplayedView(friendsViewController_);
         break;
+    case 9: {
+        // The notice's message is read, then its dismiss path is fetched (status 9 makes
+        // loadmainmenu take it): the site closes the notice and answers with the main page,
+        // which is dispatched in turn.
+        mymsgsTable_->setVars(page, true);
+        const QList<MyMessage> messages = mymsgsTable_->myMessages();
+        if (!messages.isEmpty() && mainScreen_)
+            mainScreen_->setNewmessage(messages.first());
+        loadmainmenu();
+        break;
+    }
     case 17:
         // Still on the stack when the login screen was put back in its place (status 19):
         // the stack shows it again instead.

@@ -12,7 +12,9 @@
 class FirstTable;
 class FlipView;
 class FriendsTable;
+class MessagesTable;
 class MyView;
+class NewMessageReceiver;
 class Parser;
 
 namespace platform {
@@ -61,6 +63,12 @@ public:
         return friendsViewController_;
     }
     std::shared_ptr<FriendsTable> myfriendsTable() const { return myfriendsTable_; }
+    std::shared_ptr<platform::NavigationStack> navmsgsController() const { return navmsgsController_; }
+    std::shared_ptr<MessagesTable> mymsgsTable() const { return mymsgsTable_; }
+    // Who is handed the message of a notice read at sign-in: the tile main menu, once that screen
+    // exists; until then none is made at start-up and the message stays in the messages list.
+    std::shared_ptr<NewMessageReceiver> mainScreen() const { return mainScreen_; }
+    void setMainScreen(std::shared_ptr<NewMessageReceiver> receiver) { mainScreen_ = std::move(receiver); }
     // The overlay while it is shown; null otherwise.
     QWidget* activityView() const { return activityView_; }
 
@@ -76,10 +84,13 @@ private:
     std::shared_ptr<FlipView> myFlipView_;
     std::shared_ptr<FirstTable> mytableView_;
     std::shared_ptr<platform::NavigationStack> navController_;
+    std::shared_ptr<platform::NavigationStack> navmsgsController_;
     std::shared_ptr<platform::NavigationStack> mainViewController_;
     std::shared_ptr<platform::NavigationStack> friendsViewController_;
+    std::shared_ptr<MessagesTable> mymsgsTable_;
     std::shared_ptr<FriendsTable> myfriendsTable_;
     Parser* mParser = nullptr;
+    std::shared_ptr<NewMessageReceiver> mainScreen_;
     QPointer<QWidget> activityView_;
 
     // Work handed to the main thread checks it before touching the controller.

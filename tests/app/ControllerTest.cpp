@@ -4,11 +4,15 @@
 
 #include "core/DataHandler.h"
 #include "home/NewMainView.h"
+#include "messaging/MessagesTable.h"
+#include "messaging/NewMessageReceiver.h"
 #include "people/FirstTable.h"
 #include "people/FriendsTable.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "settings/FlipView.h"
 #include "support/TestSupport.h"
+
+#include <QJsonArray>
 
 #include <thread>
 
@@ -37,6 +41,8 @@ TEST_F(Controller, StartsOnTheLoginScreenOfTheMainStack)
     EXPECT_EQ(app->navController()->topScreen(), static_cast<platform::Screen*>(app->mytableView().get()));
     EXPECT_EQ(app->friendsViewController()->topScreen(),
               static_cast<platform::Screen*>(app->myfriendsTable().get()));
+    EXPECT_EQ(app->navmsgsController()->topScreen(),
+              static_cast<platform::Screen*>(app->mymsgsTable().get()));
 }
 
 struct PeriodCase {
@@ -240,6 +246,75 @@ INSTANTIATE_TEST_SUITE_P(
                       MainPageCase{3, QStringLiteral("/dk?st.cmd=userMain&st.eventId=79"),
                                    QStringLiteral("/dk?st.cmd=userMain")},
                       MainPageCase{18, std::nullopt, QStringLiteral("/dk?st.cmd=userMain")}));
+
+// Stands in for the tile main menu: keeps every message it is handed.
+struct RecordingReceiver : NewMessageReceiver {
+    void setNewmessage(const MyMessage& message) override { messages.append(message); }
+    QList<MyMessage> messages;
+};
+
+// The dismiss paths the site was asked for, each as its event number.
+QStringList dismissedEvents()
+{
+    QStringList events;
+    for (const auto& r : screentest::site().requests())
+        if (r.host == QLatin1String("site") && r.queryValue(QStringLiteral("eds.action")) == "button_close")
+            events << r.queryValue(QStringLiteral("eds.eventId")).value_or(QString());
+    return events;
+}
+
+TEST_F(Controller, ASignInWithWaitingMessagesReadsEachClosesItsNoticeAndShowsHome)
+{
+    launch();
+    auto receiver = std::make_shared<RecordingReceiver>();
+    app->setMainScreen(receiver);
+    const auto first =
+        screentest::site().friendWrites(QStringLiteral("200001"), QStringLiteral("Встречаемся?"));
+    const auto second = screentest::site().friendWrites(QStringLiteral("200002"), QStringLiteral("И я пишу"));
+    ASSERT_TRUE(first && second);
+
+    signIn(screentest::site().demoLogin(), screentest::site().demoPassword());
+    ASSERT_TRUE(platform::RunLoop::runUntil([&] { return mainStack().count() == 2; }, 20000));
+    settle();
+    EXPECT_EQ(shownAlert(), nullptr);
+    EXPECT_EQ(Globals::sharedInstance().globalCurrentStatus(), 3);
+    EXPECT_EQ(mainStack().topScreen()->title(), QStringLiteral("Анна Смирнова"));
+
+    // Each notice was read in turn and closed through its own dismiss path.
+    EXPECT_EQ(dismissedEvents(), (QStringList{QString::number(first->value("eventId").toInteger()),
+                                              QString::number(second->value("eventId").toInteger())}));
+    EXPECT_TRUE(screentest::site().state().value(QStringLiteral("notices")).toArray().isEmpty());
+    ASSERT_EQ(receiver->messages.size(), 2);
+    EXPECT_EQ(receiver->messages[0].msgfrom(), QStringLiteral("Олег Петров"));
+    EXPECT_EQ(receiver->messages[0].msgbody(), QStringLiteral("Встречаемся?"));
+    EXPECT_EQ(receiver->messages[0].replyToId(), QStringLiteral("200001"));
+    EXPECT_EQ(receiver->messages[1].msgfrom(), QStringLiteral("Мария Иванова"));
+
+    // The list holds the last notice's message, in the new-message layout.
+    MessagesTable& list = *app->mymsgsTable();
+    EXPECT_TRUE(list.mbNewMsgsLayout());
+    EXPECT_EQ(list.myMessages(), QList<MyMessage>{receiver->messages[1]});
+    EXPECT_EQ(list.myMessages().first().msgtime(), QStringLiteral("Новое Сообщение"));
+    EXPECT_EQ(app->navmsgsController()->topScreen(), static_cast<platform::Screen*>(&list));
+}
+
+TEST_F(Controller, Status9WithoutAMessageHandsNothingOnAndStillGoesToTheMainPage)
+{
+    launch();
+    auto receiver = std::make_shared<RecordingReceiver>();
+    app->setMainScreen(receiver);
+    Globals::sharedInstance().setGlobalGotoMainHtml(QStringLiteral("/dk?st.cmd=userMain&st.eventId=5"));
+    Globals::sharedInstance().setGlobalCurrentStatus(9);
+    app->flipViews(page("main.wml"));
+    settle();
+    EXPECT_TRUE(receiver->messages.isEmpty());
+    EXPECT_TRUE(app->mymsgsTable()->myMessages().isEmpty());
+    EXPECT_TRUE(app->mymsgsTable()->mbNewMsgsLayout());
+    ASSERT_FALSE(siteTargets(QStringLiteral("GET")).isEmpty());
+    EXPECT_EQ(siteTargets(QStringLiteral("GET")).first(), QStringLiteral("/dk?st.cmd=userMain&st.eventId=5"));
+    EXPECT_EQ(Globals::sharedInstance().globalCurrentStatus(), 3);
+    EXPECT_NE(qobject_cast<NewMainView*>(mainStack().topScreen()), nullptr);
+}
 
 TEST_F(Controller, TheOverlayCoversTheWindowWithACentredSpinner)
 {

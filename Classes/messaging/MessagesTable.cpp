@@ -1,0 +1,77 @@
+#include "messaging/MessagesTable.h"
+
+#include "core/DataHandler.h"
+#include "core/Globals.h"
+#include "core/Parser.h"
+#include "messaging/MsgsTableCell.h"
+#include "people/PeopleTable.h"
+#include "platform/base/Log.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationStack.h"
+
+namespace {
+
+const QString kCellIdentifier = QStringLiteral("MsgListCell");
+
+} // namespace
+
+MessagesTable::MessagesTable()
+    : mParser(Parser::sharedInstance()), mDataHandler(DataHandler::sharedInstance())
+{
+}
+
+void MessagesTable::setVars(const QString& page, bool isNewMsgs)
+{
+    if (isNewMsgs) {
+        mDataHandler.writeNewMessagesuData(page);
+        setTextMessages(mParser.extractNewMessagesAfterLogin(page));
+        mbNewMsgsLayout_ = true;
+    } else {
+        setTextMessages(mParser.extractMessages(page));
+    }
+    platform::Log::line(QStringLiteral("MessagesTable: %1 message(s)%2")
+                            .arg(myMessages_.size())
+                            .arg(isNewMsgs ? QStringLiteral(" from a new-message notice") : QString()));
+}
+
+void MessagesTable::viewDidLoad()
+{
+    platform::TableScreen::viewDidLoad();
+    if (platform::NavigationStack* stack = navigationStack())
+        stack->navigationBar()->setTintColor(PeopleTable::barColor());
+    // Under 10 the controller's next return to the main page goes through the notice's dismiss path.
+    if (mbNewMsgsLayout_) {
+        setTitle(QStringLiteral("Hовые сообщения!"));
+        Globals::sharedInstance().setGlobalCurrentStatus(10);
+    } else {
+        setTitle(QStringLiteral("Сообщения"));
+        Globals::sharedInstance().setGlobalCurrentStatus(8);
+    }
+}
+
+int MessagesTable::numberOfRows(platform::TableView&)
+{
+    return int(myMessages_.size());
+}
+
+platform::TableViewCell* MessagesTable::cellForRow(platform::TableView& table, int row)
+{
+    table.setSeparatorStyle(platform::TableView::SeparatorStyle::SingleLine);
+    platform::TableViewCell* cell = table.dequeueReusableCell(kCellIdentifier);
+    if (!cell) {
+        cell = new MsgsTableCell(platform::TableViewCell::Style::Subtitle, kCellIdentifier);
+        cell->setAccessory(platform::TableViewCell::Accessory::DisclosureIndicator);
+        cell->textLabel()->setFont(QStringLiteral("Helvetica"), 10);
+        platform::Label* detail = cell->detailTextLabel();
+        detail->setFont(QStringLiteral("Helvetica"), 12);
+        detail->setTextColor(Qt::blue);
+        detail->setNumberOfLines(1);
+        detail->setLineBreak(platform::Label::LineBreak::TruncateTail);
+    }
+    const MyMessage& message = myMessages_.at(row);
+    cell->textLabel()->setText(message.msgtime().value_or(QString()) + QStringLiteral(" От:") +
+                               message.msgfrom().value_or(QString()));
+    cell->detailTextLabel()->setText(message.msgbody().value_or(QString()));
+    return cell;
+}
