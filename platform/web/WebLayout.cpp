@@ -75,19 +75,33 @@ public:
     {
     }
 
-    WebPageLayout run()
+    // With a previous layout of the same document at the same width, the blocks not in
+    // `changed` take their boxes from it, moved to where they now begin.
+    WebPageLayout run(WebPageLayout* previous = nullptr, const QSet<int>& changed = {})
     {
+        if (previous && previous->blocks.size() != m_doc.blocks.size())
+            previous = nullptr;
+        if (previous)
+            m_boxes.reserve(previous->boxes.size());
         m_y = WebLayout::kMargin;
         qreal pendingAfter = 0;
+        QList<WebBlockPlace> places;
+        places.reserve(m_doc.blocks.size());
         for (qsizetype i = 0; i < m_doc.blocks.size(); ++i) {
             const WebBlock& block = m_doc.blocks[i];
             const Spacing spacing = spacingOf(block.kind);
             if (i > 0)
                 m_y += std::max(pendingAfter, spacing.before);
-            layoutBlock(block);
+            const qsizetype firstBox = m_boxes.size();
+            const qreal top = m_y;
+            if (previous && !changed.contains(int(i)))
+                moveBlock(*previous, i);
+            else
+                layoutBlock(block);
+            places.append({firstBox, top, m_y});
             pendingAfter = spacing.after;
         }
-        return {std::move(m_boxes), m_y + WebLayout::kMargin};
+        return {std::move(m_boxes), m_y + WebLayout::kMargin, std::move(places)};
     }
 
 private:
@@ -242,6 +256,24 @@ private:
             w = end;
         }
         return out;
+    }
+
+    void moveBlock(WebPageLayout& previous, qsizetype block)
+    {
+        const WebBlockPlace& was = previous.blocks[block];
+        const qsizetype end =
+            block + 1 < previous.blocks.size() ? previous.blocks[block + 1].firstBox : previous.boxes.size();
+        const qreal dy = m_y - was.top;
+        for (qsizetype b = was.firstBox; b < end; ++b) {
+            WebBox& box = previous.boxes[b];
+            if (dy != 0) {
+                box.rect.translate(0, dy);
+                if (box.kind == WebBox::Kind::Text || box.kind == WebBox::Kind::Marker)
+                    box.baseline += dy;
+            }
+            m_boxes.append(std::move(box));
+        }
+        m_y = was.bottom + dy;
     }
 
     void layoutBlock(const WebBlock& block)
@@ -567,6 +599,13 @@ WebPageLayout WebLayout::layout(const WebDocument& doc, qreal width, const QFont
                                 const Pictures& pictures)
 {
     return Layouter(doc, width, base, pictures).run();
+}
+
+WebPageLayout WebLayout::relayout(WebPageLayout previous, const QSet<int>& changedBlocks,
+                                  const WebDocument& doc, qreal width, const QFont& base,
+                                  const Pictures& pictures)
+{
+    return Layouter(doc, width, base, pictures).run(&previous, changedBlocks);
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QList>
 #include <QRectF>
+#include <QSet>
 #include <QSizeF>
 #include <QString>
 
@@ -26,9 +27,17 @@ struct WebBox {
     int field = -1;
 };
 
+// Where one block of the document lies: its boxes begin at firstBox.
+struct WebBlockPlace {
+    qsizetype firstBox = 0;
+    qreal top = 0;
+    qreal bottom = 0;
+};
+
 struct WebPageLayout {
     QList<WebBox> boxes; // in reading order
     qreal height = 0;
+    QList<WebBlockPlace> blocks; // one per block of the document
 };
 
 // Lays a document out at a given width: text wraps at the line-break opportunities of its
@@ -48,6 +57,11 @@ public:
 
     static WebPageLayout layout(const WebDocument& doc, qreal width, const QFont& base,
                                 const Pictures& pictures);
+    // The same layout once pictures of some blocks arrived or failed: only those blocks are laid
+    // out again, the others keep their boxes and move with them, so a picture costs its block.
+    static WebPageLayout relayout(WebPageLayout previous, const QSet<int>& changedBlocks,
+                                  const WebDocument& doc, qreal width, const QFont& base,
+                                  const Pictures& pictures);
 
     static QFont font(const QFont& base, const WebStyle& style);
     static QSizeF fieldSize(const WebField& field, const QFont& base, qreal maxWidth);

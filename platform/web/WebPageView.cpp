@@ -97,6 +97,10 @@ WebPageView::WebPageView(QWidget* parent) : QWidget(parent), m_document(std::mak
         m_indicatorShown = false;
         update();
     });
+    // Pictures arrive one by one; what they change is laid out once per turn of the loop.
+    m_relayoutTimer.setSingleShot(true);
+    m_relayoutTimer.setInterval(0);
+    connect(&m_relayoutTimer, &QTimer::timeout, this, &WebPageView::relayoutChangedBlocks);
 }
 
 void WebPageView::setDocument(std::shared_ptr<const WebDocument> document,
@@ -110,6 +114,11 @@ void WebPageView::setDocument(std::shared_ptr<const WebDocument> document,
     m_failedPictures.clear();
     m_pressedAction = -1;
     m_document = std::move(document);
+    m_blockOfImage = QList<int>(m_document->images.size(), -1);
+    for (qsizetype b = 0; b < m_document->blocks.size(); ++b)
+        for (const WebInline& item : m_document->blocks[b].inlines)
+            if (item.kind == WebInline::Kind::Image && item.image >= 0 && item.image < m_blockOfImage.size())
+                m_blockOfImage[item.image] = int(b);
     for (qsizetype i = 0; i < m_document->fields.size(); ++i)
         m_fieldWidgets.append(makeField(int(i), m_document->fields[i], variables));
     m_scrollY = 0;
@@ -247,28 +256,46 @@ QList<WebFieldState> WebPageView::fieldStates() const
 void WebPageView::setPicture(int image, const QImage& picture)
 {
     m_pictures.insert(image, picture);
-    scheduleRelayout();
+    // A picture whose page gives both its sides is drawn into the box kept for it: the page
+    // stays as it is laid out.
+    const bool sized = image >= 0 && image < m_document->images.size() &&
+                       m_document->images[image].width > 0 && m_document->images[image].height > 0;
+    if (sized && !m_failedPictures.contains(image))
+        repaintPicture(image);
+    else
+        pictureChanged(image);
 }
 
 void WebPageView::setPictureFailed(int image)
 {
     m_failedPictures.insert(image);
-    scheduleRelayout();
+    pictureChanged(image);
 }
 
-void WebPageView::scheduleRelayout()
+void WebPageView::pictureChanged(int image)
 {
-    // Pictures arrive one by one; lay the page out once per turn of the loop.
-    if (m_relayoutPending)
+    const int block = m_blockOfImage.value(image, -1);
+    if (block < 0)
         return;
-    m_relayoutPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_relayoutPending = false;
-        relayout();
-    });
+    m_changedBlocks.insert(block);
+    if (!m_relayoutTimer.isActive())
+        m_relayoutTimer.start();
 }
 
-void WebPageView::relayout()
+void WebPageView::repaintPicture(int image)
+{
+    const qsizetype box = m_imageBox.value(image, -1);
+    if (box >= 0)
+        update(m_layout.boxes[box].rect.translated(0, -m_scrollY).toAlignedRect());
+}
+
+const WebPageLayout& WebPageView::pageLayout()
+{
+    relayoutChangedBlocks();
+    return m_layout;
+}
+
+WebLayout::Pictures WebPageView::pictures() const
 {
     WebLayout::Pictures pictures;
     pictures.size = [this](int image) -> std::optional<QSizeF> {
@@ -278,17 +305,58 @@ void WebPageView::relayout()
         return QSizeF(it->size());
     };
     pictures.failed = [this](int image) { return m_failedPictures.contains(image); };
-    m_layout = WebLayout::layout(*m_document, width(), font(), pictures);
+    return pictures;
+}
+
+void WebPageView::relayout()
+{
+    m_relayoutTimer.stop();
+    m_changedBlocks.clear();
+    m_layout = WebLayout::layout(*m_document, width(), font(), pictures());
     m_fonts.clear();
+    laidOut();
+    update();
+}
+
+void WebPageView::relayoutChangedBlocks()
+{
+    m_relayoutTimer.stop();
+    if (m_changedBlocks.isEmpty())
+        return;
+    qreal changedTop = std::numeric_limits<qreal>::infinity();
+    for (int block : std::as_const(m_changedBlocks))
+        if (block < m_layout.blocks.size())
+            changedTop = std::min(changedTop, m_layout.blocks[block].top);
+    m_layout =
+        WebLayout::relayout(std::move(m_layout), m_changedBlocks, *m_document, width(), font(), pictures());
+    m_changedBlocks.clear();
+    const int scrollY = m_scrollY;
+    laidOut();
+    // What lies above the first block changed stays where it was.
+    if (m_scrollY != scrollY || m_indicatorShown || !std::isfinite(changedTop))
+        update();
+    else
+        update(QRect(0, int(std::floor(changedTop)) - m_scrollY, width(), height()));
+}
+
+// What follows from a new layout: the painting order, the pictures' boxes, the scroll range and
+// the field controls.
+void WebPageView::laidOut()
+{
     // Boxes of one line may start at different heights, so painting stops only where no later
     // box starts above the exposed part.
     m_highestTopFrom.resize(m_layout.boxes.size());
     qreal highest = std::numeric_limits<qreal>::infinity();
     for (qsizetype i = m_layout.boxes.size() - 1; i >= 0; --i)
         m_highestTopFrom[i] = highest = std::min(highest, m_layout.boxes[i].rect.top());
+    m_imageBox = QList<qsizetype>(m_document->images.size(), -1);
+    for (qsizetype i = 0; i < m_layout.boxes.size(); ++i) {
+        const WebBox& box = m_layout.boxes[i];
+        if (box.kind == WebBox::Kind::Image && box.image >= 0 && box.image < m_imageBox.size())
+            m_imageBox[box.image] = i;
+    }
     m_scrollY = std::clamp(m_scrollY, 0, maximumScrollY());
     placeFields();
-    update();
 }
 
 void WebPageView::placeFields()

@@ -25,7 +25,8 @@ public:
     // Builds the field controls; WML inputs start from the browser's variables where set.
     void setDocument(std::shared_ptr<const WebDocument> document, const QHash<QString, QString>& variables);
     const WebDocument& document() const { return *m_document; }
-    const WebPageLayout& pageLayout() const { return m_layout; }
+    // The layout as it stands, with the pictures that came in so far.
+    const WebPageLayout& pageLayout();
 
     void setPicture(int image, const QImage& picture);
     void setPictureFailed(int image);
@@ -55,7 +56,11 @@ protected:
 
 private:
     void relayout();
-    void scheduleRelayout();
+    void relayoutChangedBlocks();
+    void laidOut();
+    WebLayout::Pictures pictures() const;
+    void pictureChanged(int image);
+    void repaintPicture(int image);
     void placeFields();
     QWidget* makeField(int index, const WebField& field, const QHash<QString, QString>& variables);
     void triggerDefaultSubmit(int form);
@@ -68,9 +73,12 @@ private:
     QHash<WebStyle, QFont> m_fonts; // of the styles painted, from the font of the layout
     QHash<int, QImage> m_pictures;
     QSet<int> m_failedPictures;
+    QList<int> m_blockOfImage;   // per picture of the document
+    QList<qsizetype> m_imageBox; // per picture: its box in the layout, or -1
+    QSet<int> m_changedBlocks;   // laid out again on the next turn of the loop
+    QTimer m_relayoutTimer;
     QList<QWidget*> m_fieldWidgets;
     int m_scrollY = 0;
-    bool m_relayoutPending = false;
 
     QPoint m_pressPos;
     int m_pressScroll = 0;

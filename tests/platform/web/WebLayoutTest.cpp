@@ -154,3 +154,64 @@ TEST(WebLayout, PlacesBlocksAsTheirKindAsks)
     EXPECT_TRUE(find("жирный").style.bold);
     EXPECT_EQ(find("ссылка").baseline, find("жирный").baseline);
 }
+
+TEST(WebLayout, LayingOutAgainOnlyTheBlocksOfChangedPicturesGivesTheWholeLayout)
+{
+    const WebDocument doc = WebParser::parse(
+        "<h1>Заголовок</h1><p>до <img src=\"a.png\" alt=\"первая\"/> после</p>"
+        "<ul><li>пункт</li><li><img src=\"b.png\"/> второй пункт</li></ul>"
+        "<table><tr><td><img src=\"c.png\" alt=\"\"/></td><td>имя<br/>на сайте</td></tr></table>"
+        "<p><img src=\"d.png\" width=\"50\" height=\"50\" alt=\"\"/> подпись</p><hr/>"
+        "<form><p><input name=\"q\"/> <input type=\"submit\" value=\"Найти\"/></p></form>"
+        "<ol><li>последний</li></ol>",
+        kUrl);
+    QList<int> blockOf(doc.images.size());
+    for (qsizetype b = 0; b < doc.blocks.size(); ++b)
+        for (const WebInline& in : doc.blocks[b].inlines)
+            if (in.kind == WebInline::Kind::Image)
+                blockOf[in.image] = int(b);
+    ASSERT_EQ(doc.images.size(), 4);
+
+    // Pictures come in out of order, one of them grows the page, one fails.
+    QHash<int, QSizeF> loaded;
+    QSet<int> failed;
+    const WebLayout::Pictures pictures{
+        [&](int i) { return loaded.contains(i) ? std::optional(loaded[i]) : std::nullopt; },
+        [&](int i) { return failed.contains(i); }};
+    const std::function<void()> steps[] = {
+        [&] { loaded[2] = {40, 90}; }, [&] { loaded[0] = {600, 300}; }, [&] { failed.insert(3); },
+        [&] { loaded[1] = {16, 16}; }, [&] { failed.insert(0); },
+    };
+    const QFont font = QApplication::font();
+    WebPageLayout layout = WebLayout::layout(doc, 320, font, pictures);
+    int step = 0;
+    for (const auto& change : steps) {
+        const auto before = std::make_pair(loaded, failed);
+        change();
+        QSet<int> changed;
+        for (int i = 0; i < doc.images.size(); ++i)
+            if (before.first.contains(i) != loaded.contains(i) ||
+                before.second.contains(i) != failed.contains(i))
+                changed.insert(blockOf[i]);
+        layout = WebLayout::relayout(std::move(layout), changed, doc, 320, font, pictures);
+        const WebPageLayout whole = WebLayout::layout(doc, 320, font, pictures);
+        ++step;
+        ASSERT_EQ(layout.boxes.size(), whole.boxes.size()) << "step " << step;
+        for (qsizetype i = 0; i < whole.boxes.size(); ++i) {
+            const WebBox& got = layout.boxes[i];
+            const WebBox& want = whole.boxes[i];
+            EXPECT_EQ(got.kind, want.kind) << "step " << step << " box " << i;
+            EXPECT_EQ(got.text, want.text) << "step " << step << " box " << i;
+            EXPECT_EQ(got.image, want.image) << "step " << step << " box " << i;
+            EXPECT_EQ(got.action, want.action) << "step " << step << " box " << i;
+            EXPECT_EQ(got.field, want.field) << "step " << step << " box " << i;
+            for (const auto& [a, b] :
+                 {std::pair(got.rect.left(), want.rect.left()), std::pair(got.rect.top(), want.rect.top()),
+                  std::pair(got.rect.width(), want.rect.width()),
+                  std::pair(got.rect.height(), want.rect.height()), std::pair(got.baseline, want.baseline)})
+                EXPECT_NEAR(a, b, 1e-9) << "step " << step << " box " << i << " " << got.text.toStdString();
+        }
+        EXPECT_NEAR(layout.height, whole.height, 1e-9) << "step " << step;
+    }
+    EXPECT_GT(layout.height, WebLayout::layout(doc, 320, font, {}).height) << "the pictures took room";
+}

@@ -307,7 +307,8 @@ TEST_F(WebViewTest, FetchesPicturesAndScalesThemToTheWidth)
     server.page("/pics",
                 html("Фото", "<p><img src=\"p/small.png\"/> <img src=\"/p/small.png\"/></p>"
                              "<p><img src=\"p/wide.png\"/></p><p><img src=\"p/gone.png\" alt=\"нет\"/></p>"
-                             "<p><img src=\"p/cut.jpg\" alt=\"обрыв\"/></p>"));
+                             "<p><img src=\"p/cut.jpg\" alt=\"обрыв\"/></p>"
+                             "<p><img src=\"p/lost.png\" width=\"20\" height=\"20\" alt=\"пусто\"/></p>"));
     ASSERT_TRUE(open("/pics"));
     EXPECT_EQ(server.received("/p/small.png").size(), 1u) << "one fetch for the picture used twice";
     QList<QSizeF> shown;
@@ -320,7 +321,34 @@ TEST_F(WebViewTest, FetchesPicturesAndScalesThemToTheWidth)
     }
     const qreal room = 320 - 2 * WebLayout::kMargin;
     EXPECT_EQ(shown, QList<QSizeF>({{40, 30}, {40, 30}, {room, room / 2}}));
-    EXPECT_EQ(alt, QStringList({"нет", "обрыв"}));
+    EXPECT_EQ(alt, QStringList({"нет", "обрыв", "пусто"}));
+}
+
+TEST_F(WebViewTest, APictureOfGivenSizeIsDrawnInItsBoxAndMovesWithThePage)
+{
+    // The tall picture has no size in the page, so its arrival pushes the square one down.
+    server.page("/p/tall.png", png({60, 120}), "image/png");
+    QImage red(60, 60, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray square;
+    QBuffer buffer(&square);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    server.page("/p/square.png", square, "image/png");
+    server.page("/two", html("Две", "<p><img src=\"/p/tall.png\"/></p>"
+                                    "<p><img src=\"/p/square.png\" width=\"30\" height=\"30\"/></p>"));
+    ASSERT_TRUE(open("/two"));
+    QList<QRectF> pictures;
+    for (const WebBox& box : view.pageLayout().boxes)
+        if (box.kind == WebBox::Kind::Image)
+            pictures.append(box.rect);
+    ASSERT_EQ(pictures.size(), 2);
+    EXPECT_EQ(pictures[0].size(), QSizeF(60, 120));
+    EXPECT_EQ(pictures[1].size(), QSizeF(30, 30));
+    EXPECT_GT(pictures[1].top(), pictures[0].bottom());
+    const QImage shown = view.pageWidget()->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(pictures[0].center().toPoint()), QColor(Qt::darkGreen));
+    EXPECT_EQ(shown.pixelColor(pictures[1].center().toPoint()), QColor(Qt::red));
 }
 
 TEST_F(WebViewTest, PaintsEveryBoxThatReachesThePartShown)
