@@ -33,11 +33,57 @@ QImage canvasFor(QSizeF size, const QImage& source)
                   QImage::Format_ARGB32_Premultiplied);
 }
 
+// The pixels of `part` of a picture: the picture's own memory where its pixels are whole words,
+// so that nothing is copied; valid while the picture lives.
+QImage partOf(const QImage& image, const QRect& part)
+{
+    if (image.depth() != 32)
+        return image.copy(part);
+    return QImage(image.constScanLine(part.top()) + part.left() * 4, part.width(), part.height(),
+                  image.bytesPerLine(), image.format());
+}
+
 void drawInto(QImage& target, const QImage& source, const QRectF& rect)
 {
     QPainter painter(&target);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(rect, source);
+    // The painter's filter reads at most four source pixels for each one it writes, so a picture
+    // drawn smaller than it is loses detail to moiré. Averaged down first to the size it is drawn
+    // at (Qt's smooth scaling takes the whole area under each pixel), it is then drawn at about one
+    // to one; only the part of it that reaches the canvas is averaged.
+    const qreal ratio = target.devicePixelRatio();
+    const QRectF pixels(rect.topLeft() * ratio, rect.size() * ratio);
+    const qreal sx = pixels.width() / source.width();
+    const qreal sy = pixels.height() / source.height();
+    if ((sx >= 1 && sy >= 1) || !std::isfinite(pixels.left()) || !std::isfinite(pixels.top())) {
+        painter.drawImage(rect, source);
+        return;
+    }
+    const QRectF shown = pixels.intersected(QRectF(QPointF(0, 0), QSizeF(target.size())));
+    if (shown.isEmpty())
+        return;
+    // The part shown, in source pixels, with one more on each side for the filter.
+    const auto column = [&](qreal x) {
+        return std::clamp((x - pixels.left()) / sx, 0.0, qreal(source.width()));
+    };
+    const auto row = [&](qreal y) {
+        return std::clamp((y - pixels.top()) / sy, 0.0, qreal(source.height()));
+    };
+    const int left = std::max(0, int(std::floor(column(shown.left()))) - 1);
+    const int top = std::max(0, int(std::floor(row(shown.top()))) - 1);
+    const int right = std::min(source.width(), int(std::ceil(column(shown.right()))) + 1);
+    const int bottom = std::min(source.height(), int(std::ceil(row(shown.bottom()))) + 1);
+    if (right <= left || bottom <= top)
+        return;
+    const QRect part(left, top, right - left, bottom - top);
+    const QSize reduced(sx < 1 ? std::max(1, qRound(part.width() * sx)) : part.width(),
+                        sy < 1 ? std::max(1, qRound(part.height() * sy)) : part.height());
+    const QImage averaged =
+        partOf(source, part).scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    painter.drawImage(QRectF((pixels.left() + part.left() * sx) / ratio,
+                             (pixels.top() + part.top() * sy) / ratio, part.width() * sx / ratio,
+                             part.height() * sy / ratio),
+                      averaged);
 }
 
 } // namespace

@@ -190,4 +190,42 @@ TEST(ResizingAbsent, SizeThatCannotMakeACanvasGivesAbsent)
                 << op.name << " " << size.width() << "x" << size.height();
 }
 
+// One-pixel black and white squares: drawn 4.7 times smaller, each pixel covers some 22 of them
+// and must come out mid grey (128, give or take a few) and opaque to the edges. A filter that
+// reads only a few source pixels per pixel shows bands of dark and light instead.
+TEST(ResizingDown, FineDetailIsAveragedInEveryOperation)
+{
+    struct Case {
+        const char* name;
+        QSize source;
+        qreal ratio;
+    };
+    const auto checkerboard = [](int x, int y) { return (x + y) % 2 ? Qt::white : Qt::black; };
+    for (const Case c : {Case{"square", {470, 470}, 1}, Case{"wideCropped", {940, 470}, 1},
+                         Case{"shippedAt2x", {940, 940}, 2}}) {
+        QImage source = painted(c.source.width(), c.source.height(), checkerboard);
+        source.setDevicePixelRatio(c.ratio);
+        for (const Operation& op : kOperations) {
+            if (c.source.width() != c.source.height() &&
+                std::string(op.name) != "imageByScalingAndCroppingForSize")
+                continue; // only the crop keeps the shape of a wide picture
+            const QImage result = op.run(source, {100, 100});
+            ASSERT_EQ(result.size(), QSize(100, 100) * c.ratio) << c.name << " " << op.name;
+            int darkest = 255;
+            int lightest = 0;
+            int seeThrough = 0;
+            for (int y = 0; y < result.height(); ++y)
+                for (int x = 0; x < result.width(); ++x) {
+                    const QColor colour = result.pixelColor(x, y);
+                    seeThrough += colour.alpha() != 255;
+                    darkest = std::min(darkest, colour.green());
+                    lightest = std::max(lightest, colour.green());
+                }
+            EXPECT_EQ(seeThrough, 0) << c.name << " " << op.name;
+            EXPECT_GE(darkest, 116) << c.name << " " << op.name;
+            EXPECT_LE(lightest, 140) << c.name << " " << op.name;
+        }
+    }
+}
+
 } // namespace
