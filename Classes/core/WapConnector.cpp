@@ -3,6 +3,7 @@
 #include "core/Navigator.h"
 #include "messaging/FriendMenuStructure.h"
 #include "platform/base/Application.h"
+#include "platform/base/BlockingCall.h"
 #include "platform/base/Log.h"
 #include "platform/base/Settings.h"
 #include "platform/net/CookieStore.h"
@@ -69,6 +70,12 @@ QString headersForLog(const platform::HeaderList& headers)
     return lines.join('\n');
 }
 
+// Every request of the client: blocking, with the window kept alive when it is the main thread's.
+HttpResponse send(const HttpRequest& request)
+{
+    return platform::BlockingCall::run([&request] { return HttpClient::send(request); });
+}
+
 void logPage(const char* operation, const QString& text)
 {
     QString shown = text.left(loggedPageLength);
@@ -97,7 +104,7 @@ QString WapConnector::getFirstCookie()
     request.timeoutSeconds = shortTimeout;
     Log::line("getFirstCookie : " + request.url);
 
-    const HttpResponse answer = HttpClient::send(request);
+    const HttpResponse answer = send(request);
     if (!answer.received) {
         logFailure("getFirstCookie", request.url, answer);
         return QString();
@@ -155,7 +162,7 @@ QString WapConnector::getSyncData(const QString& path)
     request.timeoutSeconds = pageTimeout;
     Log::line("getSyncData : " + request.url);
 
-    const HttpResponse answer = HttpClient::send(request);
+    const HttpResponse answer = send(request);
     platform::NetworkActivity::setVisible(true);
     if (!answer.received) {
         logFailure("getSyncData", request.url, answer);
@@ -183,7 +190,7 @@ void WapConnector::postMessage(const QString& text, const QString& toFriend)
 
     // The answer is not read. Its page links to a follow-up address built with the message
     // unencoded inside double quotes, which can never be a valid address, so it is not followed.
-    const HttpResponse answer = HttpClient::send(request);
+    const HttpResponse answer = send(request);
     if (!answer.received)
         logFailure("postMessage", request.url, answer);
 }
@@ -197,7 +204,7 @@ std::optional<QString> WapConnector::getNextPic(const QString& address)
     request.timeoutSeconds = pageTimeout;
     Log::line("getNextPic : " + address);
 
-    const HttpResponse answer = HttpClient::send(request);
+    const HttpResponse answer = send(request);
     if (!answer.received) {
         logFailure("getNextPic", address, answer);
         return std::nullopt;

@@ -10,7 +10,8 @@
 // The one client of the social network's mobile site: the cookie bootstrap, the login post (its
 // answer goes to the controller's gotResult on the main thread), page fetches by path, the
 // message post and the picture sites' pages. Safe from any thread; the session lives in the
-// process's one cookie store.
+// process's one cookie store. Every fetch blocks its caller; on the main thread it goes through
+// platform::BlockingCall, so the window stays alive meanwhile.
 class WapConnector {
     LUMIKO_ONE_INSTANCE(WapConnector)
 
