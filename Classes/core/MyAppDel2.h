@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Navigator.h"
+#include "core/model/Navigator.h"
 #include "platform/base/Application.h"
 
 #include <QPointer>

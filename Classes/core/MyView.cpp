@@ -1,10 +1,10 @@
 #include "core/MyView.h"
 
 #include "core/AlertPrompt.h"
-#include "core/DataHandler.h"
-#include "core/Globals.h"
 #include "core/MyAppDel2.h"
-#include "core/WapConnector.h"
+#include "core/model/DataHandler.h"
+#include "core/model/Globals.h"
+#include "core/model/WapConnector.h"
 #include "pictures/UIImage+Resizing.h"
 #include "platform/base/RunLoop.h"
 #include "platform/net/NetworkActivity.h"

@@ -1,7 +1,7 @@
 #include "home/NewMainView.h"
 
-#include "core/Globals.h"
-#include "core/WapConnector.h"
+#include "core/model/Globals.h"
+#include "core/model/WapConnector.h"
 #include "home/MyAdMobDelegate.h"
 #include "home/MyWebView.h"
 #include "platform/ui/AdBanner.h"

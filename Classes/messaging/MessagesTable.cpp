@@ -1,8 +1,8 @@
 #include "messaging/MessagesTable.h"
 
-#include "core/DataHandler.h"
-#include "core/Globals.h"
-#include "core/Parser.h"
+#include "core/model/DataHandler.h"
+#include "core/model/Globals.h"
+#include "core/model/Parser.h"
 #include "messaging/MsgsTableCell.h"
 #include "people/PeopleTable.h"
 #include "platform/base/Log.h"

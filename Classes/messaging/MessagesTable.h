@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messaging/MyMessage.h"
+#include "messaging/model/MyMessage.h"
 #include "platform/ui/TableScreen.h"
 
 #include <QList>

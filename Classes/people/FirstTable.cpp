@@ -1,7 +1,7 @@
 #include "people/FirstTable.h"
 
-#include "core/Globals.h"
-#include "core/Parser.h"
+#include "core/model/Globals.h"
+#include "core/model/Parser.h"
 
 FirstTable::FirstTable()
 {

@@ -1,9 +1,9 @@
 #include "people/FriendsTable.h"
 
 #include "core/MyAppDel2.h"
-#include "core/Parser.h"
-#include "core/WapConnector.h"
-#include "messaging/FriendMenuStructure.h"
+#include "core/model/Parser.h"
+#include "core/model/WapConnector.h"
+#include "messaging/model/FriendMenuStructure.h"
 #include "platform/base/Log.h"
 
 FriendsTable::FriendsTable()

@@ -1,9 +1,9 @@
 #include "people/PeopleTable.h"
 
-#include "core/Globals.h"
-#include "core/Navigator.h"
-#include "core/Parser.h"
-#include "core/WapConnector.h"
+#include "core/model/Globals.h"
+#include "core/model/Navigator.h"
+#include "core/model/Parser.h"
+#include "core/model/WapConnector.h"
 #include "pictures/UIImage+Resizing.h"
 #include "platform/base/Application.h"
 #include "platform/ui/BarButtonItem.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "people/Friends.h"
+#include "people/model/Friends.h"
 #include "platform/ui/TableScreen.h"
 #include "platform/ui/Toolbar.h"
 

@@ -1,8 +1,8 @@
 #include "settings/FlipView.h"
 
-#include "core/DataHandler.h"
-#include "core/Globals.h"
 #include "core/MyAppDel2.h"
+#include "core/model/DataHandler.h"
+#include "core/model/Globals.h"
 #include "home/MyWebView.h"
 #include "platform/base/Log.h"
 #include "platform/base/Settings.h"

@@ -3,9 +3,9 @@
 // (the first cookie, the login post, the main page) through the same HTTP client. The last line
 // gives the ratio of their times.
 
-#include "core/Globals.h"
 #include "core/MyAppDel2.h"
 #include "core/MyView.h"
+#include "core/model/Globals.h"
 #include "home/MyWebView.h"
 #include "home/NewMainView.h"
 #include "platform/base/Log.h"

@@ -2,8 +2,8 @@
 // same kind of connection (one thread, kept alive, the same cookies, header fields and
 // compression). The last line gives the ratio of their times per round of pages.
 
-#include "core/Navigator.h"
-#include "core/WapConnector.h"
+#include "core/model/Navigator.h"
+#include "core/model/WapConnector.h"
 #include "platform/base/Application.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"

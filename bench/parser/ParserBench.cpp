@@ -3,9 +3,9 @@
 // page, and each analysis once more on a page of about 300 KB. Throughput is in bytes of the page
 // as it arrives (UTF-8).
 
-#include "core/Globals.h"
-#include "core/Parser.h"
-#include "messaging/FriendMenuStructure.h"
+#include "core/model/Globals.h"
+#include "core/model/Parser.h"
+#include "messaging/model/FriendMenuStructure.h"
 #include "platform/base/Log.h"
 #include "platform/base/Settings.h"
 
@@ -97,7 +97,8 @@ QString mainPage(int friends)
 {
     QString page = saved("main-notice.wml");
     insertAfter(page, QStringLiteral("<ul>\n"), repeated(friendItem, friends));
-    insertAfter(page, QStringLiteral("<b>На сайте:</b></p>\n<p align=\"center\">"), repeated(onlineAnchor, friends));
+    insertAfter(page, QStringLiteral("<b>На сайте:</b></p>\n<p align=\"center\">"),
+                repeated(onlineAnchor, friends));
     return page;
 }
 

@@ -2,7 +2,7 @@
 // the main page fetch and the activity overlay.
 #include "app/LaunchedAppTest.h"
 
-#include "core/DataHandler.h"
+#include "core/model/DataHandler.h"
 #include "home/NewMainView.h"
 #include "messaging/MessagesTable.h"
 #include "messaging/NewMessageReceiver.h"

@@ -5,8 +5,8 @@
 #include "platform/base/StoreTestSupport.h"
 #include "platform/ui/Touches.h"
 
-#include "core/Globals.h"
-#include "messaging/FriendMenuStructure.h"
+#include "core/model/Globals.h"
+#include "messaging/model/FriendMenuStructure.h"
 #include "people/FirstTable.h"
 #include "people/FriendsTable.h"
 #include "platform/ui/ImageView.h"

@@ -5,9 +5,9 @@
 // process's site double, with an empty temporary directory and the real network.
 
 #include "app/SiteScreenTest.h"
-#include "core/Globals.h"
 #include "core/MyAppDel2.h"
 #include "core/MyView.h"
+#include "core/model/Globals.h"
 #include "platform/base/TempDirectory.h"
 #include "platform/net/NetworkActivity.h"
 #include "platform/ui/Alert.h"

@@ -2,7 +2,7 @@
 // remembered login with the check box, and the automatic sign-in.
 #include "app/LaunchedAppTest.h"
 
-#include "core/DataHandler.h"
+#include "core/model/DataHandler.h"
 #include "home/NewMainView.h"
 #include "platform/base/StoreTestSupport.h"
 #include "platform/ui/ImageView.h"

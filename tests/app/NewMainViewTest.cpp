@@ -4,7 +4,7 @@
 #include "app/SiteScreenTest.h"
 #include "platform/ui/Touches.h"
 
-#include "core/Globals.h"
+#include "core/model/Globals.h"
 #include "home/NewMainView.h"
 #include "people/FirstTable.h"
 #include "platform/base/Settings.h"

@@ -2,7 +2,7 @@
 // problem report) and the problem report's checks and mail address.
 #include "app/LaunchedAppTest.h"
 
-#include "core/DataHandler.h"
+#include "core/model/DataHandler.h"
 #include "platform/base/Log.h"
 #include "platform/base/Settings.h"
 #include "platform/ui/Keyboard.h"

@@ -4,8 +4,8 @@
 // process, a controller of the test's own that records the pages handed to it, a phone window,
 // and the demo user signed in.
 
-#include "core/Navigator.h"
-#include "core/WapConnector.h"
+#include "core/model/Navigator.h"
+#include "core/model/WapConnector.h"
 #include "platform/base/Application.h"
 #include "platform/base/RunLoop.h"
 #include "platform/net/CookieStore.h"

@@ -1,4 +1,4 @@
-#include "core/DataHandler.h"
+#include "core/model/DataHandler.h"
 
 #include "platform/base/CredentialStore.h"
 #include "platform/base/Log.h"

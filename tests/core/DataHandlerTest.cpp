@@ -1,4 +1,4 @@
-#include "core/DataHandler.h"
+#include "core/model/DataHandler.h"
 
 #include "platform/base/Settings.h"
 #include "platform/base/StoreTestSupport.h"

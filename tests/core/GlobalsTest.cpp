@@ -1,6 +1,6 @@
-#include "core/Globals.h"
-#include "core/DataHandler.h"
-#include "messaging/FriendMenuStructure.h"
+#include "core/model/Globals.h"
+#include "core/model/DataHandler.h"
+#include "messaging/model/FriendMenuStructure.h"
 
 #include "platform/base/StoreTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "core/Parser.h"
+#include "core/model/Parser.h"
 
 #include "ParserTestSupport.h"
 #include "platform/base/PropertyList.h"

@@ -3,8 +3,8 @@
 // What the analyser tests share: the saved pages, the start state of the records the analyses
 // write, and readable failure messages for texts.
 
-#include "core/Globals.h"
-#include "messaging/FriendMenuStructure.h"
+#include "core/model/Globals.h"
+#include "messaging/model/FriendMenuStructure.h"
 #include "support/TestSupport.h"
 
 #include <QString>

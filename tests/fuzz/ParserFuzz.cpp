@@ -3,9 +3,9 @@
 // (invalid UTF-8 becomes replacement characters). A crash, a sanitizer report or an input that
 // runs past libFuzzer's time-out is a finding.
 
-#include "core/Globals.h"
-#include "core/Parser.h"
-#include "messaging/FriendMenuStructure.h"
+#include "core/model/Globals.h"
+#include "core/model/Parser.h"
+#include "messaging/model/FriendMenuStructure.h"
 #include "platform/base/Log.h"
 #include "platform/base/Settings.h"
 

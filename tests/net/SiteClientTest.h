@@ -3,8 +3,8 @@
 // What the site client's tests share: one site double for the test process, a controller of
 // the test's own, and a fixture that gives every test a fresh site and an empty cookie store.
 
-#include "core/Navigator.h"
-#include "core/WapConnector.h"
+#include "core/model/Navigator.h"
+#include "core/model/WapConnector.h"
 #include "platform/base/Application.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"

@@ -1,6 +1,6 @@
 #include "net/SiteClientTest.h"
 
-#include "messaging/FriendMenuStructure.h"
+#include "messaging/model/FriendMenuStructure.h"
 
 using nettest::site;
 using nettest::SiteClientTest;

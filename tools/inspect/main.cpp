@@ -1,9 +1,9 @@
 // lumiko-inspect OPERATION [options] FILE: runs one page analysis of Parser on a saved page and
 // prints its result with the session state and the friend menu record after the call, as JSON.
 
-#include "core/Globals.h"
-#include "core/Parser.h"
-#include "messaging/FriendMenuStructure.h"
+#include "core/model/Globals.h"
+#include "core/model/Parser.h"
+#include "messaging/model/FriendMenuStructure.h"
 #include "platform/base/Log.h"
 #include "platform/base/Settings.h"
 

@@ -1,7 +1,7 @@
 // The shared objects of the analyser under several threads (run under ThreadSanitizer too).
 
-#include "core/Parser.h"
 #include "core/ParserTestSupport.h"
+#include "core/model/Parser.h"
 
 #include <gtest/gtest.h>
 

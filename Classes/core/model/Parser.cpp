@@ -1,6 +1,6 @@
-#include "core/Parser.h"
+#include "core/model/Parser.h"
 
-#include "core/Regex.h"
+#include "core/model/Regex.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "core/Parser.h"
+#include "core/model/Parser.h"
 
-#include "core/Globals.h"
-#include "core/Regex.h"
-#include "messaging/FriendMenuStructure.h"
+#include "core/model/Globals.h"
+#include "core/model/Regex.h"
+#include "messaging/model/FriendMenuStructure.h"
 #include "platform/base/Settings.h"
 
 #include <iterator>

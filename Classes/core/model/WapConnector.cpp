@@ -1,7 +1,7 @@
-#include "core/WapConnector.h"
+#include "core/model/WapConnector.h"
 
-#include "core/Navigator.h"
-#include "messaging/FriendMenuStructure.h"
+#include "core/model/Navigator.h"
+#include "messaging/model/FriendMenuStructure.h"
 #include "platform/base/Application.h"
 #include "platform/base/BlockingCall.h"
 #include "platform/base/Log.h"

@@ -1,10 +1,12 @@
-#include "people/Friends.h"
+#include "people/model/Friends.h"
 
 namespace {
 const QString placeholderName = QStringLiteral("Нету друзей онлайн");
 }
 
-Friends::Friends() : Friends(QString(), QString(), QStringLiteral("?"), QStringLiteral("hatred.png")) {}
+Friends::Friends() : Friends(QString(), QString(), QStringLiteral("?"), QStringLiteral("hatred.png"))
+{
+}
 
 Friends::Friends(Text link, Text name, Text status, Text imageFilePath)
     : m_friendsUrl(std::move(link)), m_friendsName(std::move(name)), m_friendsStatus(std::move(status)),
@@ -19,7 +21,8 @@ Friends Friends::setFriend(Text link, Text name, Text status, Text imageFilePath
 
 Friends Friends::placeholder()
 {
-    return Friends(QStringLiteral("none"), placeholderName, QStringLiteral("?"), QStringLiteral("sadsmiley.png"));
+    return Friends(QStringLiteral("none"), placeholderName, QStringLiteral("?"),
+                   QStringLiteral("sadsmiley.png"));
 }
 
 bool Friends::isPlaceholder() const

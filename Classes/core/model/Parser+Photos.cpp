@@ -1,7 +1,7 @@
-#include "core/Parser.h"
+#include "core/model/Parser.h"
 
-#include "core/Globals.h"
-#include "core/Regex.h"
+#include "core/model/Globals.h"
+#include "core/model/Regex.h"
 
 namespace {
 

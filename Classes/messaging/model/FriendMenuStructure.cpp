@@ -1,4 +1,4 @@
-#include "messaging/FriendMenuStructure.h"
+#include "messaging/model/FriendMenuStructure.h"
 
 // Every field starts absent and the flag false.
 FriendMenuStructure::FriendMenuStructure() = default;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "messaging/MyMessage.h"
-#include "people/Friends.h"
+#include "messaging/model/MyMessage.h"
+#include "people/model/Friends.h"
 #include "platform/base/Guarded.h"
 
 #include <QList>

@@ -1,4 +1,4 @@
-#include "core/Regex.h"
+#include "core/model/Regex.h"
 
 #include "platform/base/Log.h"
 

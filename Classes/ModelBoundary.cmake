@@ -1,0 +1,21 @@
+# Fails when a model file includes a header from outside the model and the platform's base and
+# net (a screen, the controller, a widget), naming each such include.
+#   cmake -DROOT=dir -DFILES="a;b" [-DSTAMP=file] -P ModelBoundary.cmake
+set(offences)
+foreach(file IN LISTS FILES)
+  file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
+    if(NOT header MATCHES "^[A-Za-z0-9_]+/model/[^/]+$" AND NOT header MATCHES "^platform/(base|net)/[^/]+$")
+      file(RELATIVE_PATH shown ${ROOT} ${file})
+      list(APPEND offences "  ${shown} includes ${header}")
+    endif()
+  endforeach()
+endforeach()
+if(offences)
+  list(JOIN offences "\n" shown)
+  message(FATAL_ERROR "The model may include only model headers and platform/base or platform/net:\n${shown}")
+endif()
+if(STAMP)
+  file(TOUCH ${STAMP})
+endif()
