@@ -3,14 +3,17 @@
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/HitTest.h"
+#include "platform/ui/StatusBar.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
+#include "platform/web/WebView.h"
 #include "shell/ViewTree.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSaveFile>
@@ -102,6 +105,8 @@ bool Driver::run(const QString& rawLine, QString* error)
         ok = needs(!rest.isEmpty()) && tapText(rest, error);
     else if (command == QLatin1String("tap-picture"))
         ok = needs(!rest.isEmpty()) && tapPicture(rest, error);
+    else if (command == QLatin1String("tap-link"))
+        ok = needs(!rest.isEmpty()) && tapLink(rest, error);
     else if (command == QLatin1String("type")) {
         // Everything after "type " is typed, spaces at either end included.
         const qsizetype start = rawLine.indexOf(command) + command.size() + 1;
@@ -184,6 +189,39 @@ bool Driver::tapPicture(const QString& name, QString* error)
         return false;
     }
     return tap(centre(platform::visibleFrame(view, &m_window)), error);
+}
+
+bool Driver::tapLink(const QString& text, QString* error)
+{
+    std::optional<QPointF> found;
+    for (const platform::WebView* web : m_window.findChildren<platform::WebView*>()) {
+        const QWidget* page = web->pageWidget();
+        if (platform::visibleFrame(page, &m_window).isEmpty())
+            continue;
+        // A link's words may lie in several boxes: its text is theirs joined.
+        QMap<int, QStringList> words;
+        QMap<int, QRectF> first;
+        for (const platform::WebBox& box : web->pageLayout().boxes) {
+            if (box.action < 0 || box.text.isEmpty())
+                continue;
+            words[box.action].append(box.text.trimmed());
+            if (!first.contains(box.action))
+                first.insert(box.action, box.rect);
+        }
+        for (auto it = words.cbegin(); it != words.cend(); ++it) {
+            if (it.value().join(QLatin1Char(' ')).simplified() != text)
+                continue;
+            const QPointF inPage = first.value(it.key()).center() - QPointF(0, web->scrollY());
+            const QPointF at = page->mapTo(&m_window, inPage);
+            if (m_window.rect().contains(at.toPoint()))
+                found = at;
+        }
+    }
+    if (!found) {
+        *error = QStringLiteral("no link \"%1\" on a page on display").arg(text);
+        return false;
+    }
+    return tap(*found, error);
 }
 
 bool Driver::type(const QString& text, QString* error)
@@ -333,7 +371,11 @@ bool Driver::dump(const QString& name, QString* error)
     if (!outputFile(name, QStringLiteral(".json"), &file, error))
         return false;
     QSaveFile out(file);
-    const QByteArray json = QJsonDocument(viewTree(&m_window, &m_window)).toJson(QJsonDocument::Indented);
+    QJsonObject tree = viewTree(&m_window, &m_window);
+    // The status bar's indicator is drawn, not a view of its own.
+    tree.insert(QStringLiteral("networkActivity"),
+                platform::StatusBar::shared().isNetworkActivityIndicatorVisible());
+    const QByteArray json = QJsonDocument(tree).toJson(QJsonDocument::Indented);
     if (!out.open(QIODevice::WriteOnly) || out.write(json) != json.size() || !out.commit()) {
         *error = QStringLiteral("cannot write %1").arg(file);
         return false;

@@ -13,6 +13,7 @@ namespace shell {
 //   tap X Y              a touch down and up at window point (X, Y)
 //   tap-text TEXT        a touch at the centre of the topmost visible view whose text is TEXT
 //   tap-picture NAME     a touch at the centre of the topmost visible view showing picture NAME
+//   tap-link TEXT        a touch on the link whose text is TEXT in a web page on display
 //   type TEXT            types TEXT into the view that has the keyboard focus
 //   key NAME             Return, Backspace or Escape
 //   rotate ORIENTATION   portrait, portrait-upside-down, landscape-left or landscape-right
@@ -22,7 +23,8 @@ namespace shell {
 //   wait-for TEXT [MS]   runs the main loop until a visible view's text is TEXT (10000 ms)
 //   wait-for-part TEXT [MS]  the same, until a visible view's text holds TEXT (a web page's)
 //   shot NAME            writes OUT/NAME.png of the whole window
-//   dump NAME            writes OUT/NAME.json, the window's view tree
+//   dump NAME            writes OUT/NAME.json, the window's view tree (and the status bar's
+//                        network-activity indicator)
 // Blank lines and lines starting with "#" are skipped. After each command the main loop runs
 // until the layer's animations have ended.
 class Driver {
@@ -40,6 +42,7 @@ private:
     bool tap(const QPointF& at, QString* error);
     bool tapText(const QString& text, QString* error);
     bool tapPicture(const QString& name, QString* error);
+    bool tapLink(const QString& text, QString* error);
     bool type(const QString& text, QString* error);
     bool key(const QString& name, QString* error);
     bool rotate(const QString& name, QString* error);

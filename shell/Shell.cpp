@@ -1,6 +1,7 @@
 #include "shell/Shell.h"
 
 #include "platform/base/Application.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/NavigationStack.h"
 #include "platform/ui/Style.h"
 #include "platform/ui/Window.h"
@@ -21,9 +22,10 @@ namespace {
 const char kUsage[] = R"(Usage:
   lumiko [--scale N] [--gallery]
       Opens the app in a window, N points to a pixel (2 by default).
-  lumiko --headless --script FILE --out DIR [--scale N] [--gallery]
+  lumiko --headless --script FILE --out DIR [--scale N] [--timeout-scale F] [--gallery]
       Runs the app without a display, driven by the commands of FILE; screenshots are taken at
       N pixels to a point (2 by default) and written, with the view-tree dumps, to DIR.
+      --timeout-scale multiplies every network time-out by F (for tests of time-outs).
   --gallery opens the gallery of every control instead of the app.
 
 In the window the mouse is the finger, typing goes into the focused field, Escape is the back
@@ -35,6 +37,7 @@ Script commands, one a line (blank lines and lines starting with # are skipped):
   tap-text TEXT        a touch at the centre of the topmost visible view whose text is TEXT
   tap-picture NAME     a touch at the centre of the topmost visible view showing picture NAME
                        (a shipped picture, "settings.png")
+  tap-link TEXT        a touch on the link whose text is TEXT in a web page on display
   type TEXT            types TEXT into the view that has the keyboard focus
   key NAME             Return, Backspace or Escape
   rotate ORIENTATION   portrait, portrait-upside-down, landscape-left or landscape-right
@@ -46,7 +49,8 @@ Script commands, one a line (blank lines and lines starting with # are skipped):
   wait-for-part TEXT [MS]
                        the same, until a visible view's text holds TEXT (a part of a web page)
   shot NAME            writes DIR/NAME.png of the whole window
-  dump NAME            writes DIR/NAME.json, the window's view tree
+  dump NAME            writes DIR/NAME.json, the window's view tree and whether the status
+                       bar's network-activity indicator is on
 Exit status 0 when every line succeeded; 1 with the failing line on standard error.
 )";
 
@@ -55,6 +59,7 @@ struct Options {
     bool gallery = false;
     bool help = false;
     double scale = 2;
+    double timeoutScale = 1;
     QString script;
     QString out;
     QString error;
@@ -87,6 +92,11 @@ Options parse(int argc, char** argv)
             o.scale = value().toDouble(&ok);
             if (!ok || o.scale <= 0 || o.scale > 8)
                 o.error = QStringLiteral("--scale needs a number above 0 and up to 8");
+        } else if (arg == QLatin1String("--timeout-scale")) {
+            bool ok = false;
+            o.timeoutScale = value().toDouble(&ok);
+            if (!ok || o.timeoutScale <= 0 || o.timeoutScale > 1)
+                o.error = QStringLiteral("--timeout-scale needs a number above 0 and up to 1");
         } else {
             o.error = QStringLiteral("unknown option %1").arg(arg);
         }
@@ -95,6 +105,8 @@ Options parse(int argc, char** argv)
     }
     if (o.headless && (o.script.isEmpty() || o.out.isEmpty()))
         o.error = QStringLiteral("--headless needs --script FILE and --out DIR");
+    else if (!o.headless && o.timeoutScale != 1)
+        o.error = QStringLiteral("--timeout-scale is for headless runs only");
     return o;
 }
 
@@ -116,6 +128,9 @@ int run(int argc, char** argv, const QString& controllerClass)
     else if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
         qputenv("QT_SCALE_FACTOR", QByteArray::number(options.scale));
 
+    // Before the launch: an automatic sign-in starts with it.
+    if (options.timeoutScale != 1)
+        platform::HttpClient::setTimeoutScaleForTesting(options.timeoutScale);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumiko"));
     platform::Style::apply(app);

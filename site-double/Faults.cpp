@@ -8,7 +8,8 @@
 namespace site {
 namespace {
 
-constexpr std::array kinds{"delay", "drop", "status500", "truncate", "invalidUtf8", "huge", "redirectLoop"};
+constexpr std::array kinds{"delay",       "drop", "status500",    "truncate",
+                           "invalidUtf8", "huge", "redirectLoop", "badAddress"};
 constexpr std::array hosts{"site", "firstCookie", "images", "picturesA", "picturesB"};
 constexpr size_t maxFaults = 100;
 

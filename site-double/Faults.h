@@ -13,7 +13,7 @@ namespace site {
 
 struct Fault {
     int id = 0;
-    std::string kind; // delay, drop, status500, truncate, invalidUtf8, huge, redirectLoop
+    std::string kind; // delay, drop, status500, truncate, invalidUtf8, huge, redirectLoop, badAddress
     long ms = 0;      // delay: how long, at most 60000
     std::string path; // prefix of the request target (leading slashes folded); empty: any
     std::string host; // host role; empty: any

@@ -122,6 +122,24 @@ void padTo(std::string& page, size_t size)
     page.insert(at == std::string::npos ? page.size() : at, padding);
 }
 
+// An address on loopback where nothing answers: a port this process holds bound but never
+// listens on, so that no one else takes it and every connection to it is refused.
+const std::string& unreachableAddress()
+{
+    static const std::string address = [] {
+        sockaddr_in held{};
+        held.sin_family = AF_INET;
+        held.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof held;
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&held), sizeof held) != 0 ||
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&held), &size) != 0)
+            return std::string("http://127.0.0.1:1/"); // port 1: nothing of ours listens there
+        return "http://127.0.0.1:" + std::to_string(ntohs(held.sin_port)) + "/";
+    }();
+    return address;
+}
+
 Reply loopStep(const std::string& path)
 {
     if (path != "/__loop/a" && path != "/__loop/b")
@@ -175,6 +193,11 @@ void meetFault(const Fault& fault, const Incoming& in, const httplib::Request& r
         send(response, reply);
     } else if (fault.kind == "redirectLoop") {
         send(response, loopStep("/__loop/b"));
+    } else if (fault.kind == "badAddress") {
+        send(response, Reply{302,
+                             "text/html; charset=UTF-8",
+                             "<html><body><a href=\"" + unreachableAddress() + "\">Далее</a></body></html>\n",
+                             {{"Location", unreachableAddress()}}});
     }
 }
 

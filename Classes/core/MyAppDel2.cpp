@@ -131,6 +131,32 @@ void MyAppDel2::gotResult(const QString& page)
     flipViews(page);
 }
 
+void MyAppDel2::loginFailed()
+{
+    platform::NetworkActivity::setVisible(false);
+    if (myView_)
+        myView_->loginDidFail();
+    // Answered while the user was elsewhere (the settings), it is no verdict to show there.
+    if (Globals::sharedInstance().globalCurrentStatus() == 1)
+        showSiteTrouble();
+}
+
+void MyAppDel2::fetchFailed()
+{
+    platform::NetworkActivity::setVisible(false);
+    showSiteTrouble();
+}
+
+void MyAppDel2::showSiteTrouble()
+{
+    if (siteTroubleAlert_ && siteTroubleAlert_->isVisible())
+        return;
+    auto* alert = new AlertPrompt(QStringLiteral("Ошибка"),
+                                  QStringLiteral("Проблемы в системе, попробуйте через пару минут."));
+    siteTroubleAlert_ = alert;
+    alert->show();
+}
+
 void MyAppDel2::flipViews(const QString& page)
 {
     Globals& globals = Globals::sharedInstance();
@@ -185,7 +211,13 @@ void MyAppDel2::loadmainmenu()
     const QString path = status == 9 || status == 10 ? globals.globalGotoMainHtml().value_or(QString())
                                                      : QStringLiteral("/dk?st.cmd=userMain");
     globals.setGlobalCurrentStatus(3);
-    gotResult(WapConnector::sharedInstance().getSyncData(path));
+    const std::optional<QString> page = WapConnector::sharedInstance().getSyncPage(path);
+    if (!page) {
+        // The user has been told; the screen stays as it was, and so does the status.
+        globals.setGlobalCurrentStatus(status);
+        return;
+    }
+    gotResult(*page);
 }
 
 void MyAppDel2::loadaboutscreen()

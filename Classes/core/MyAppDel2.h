@@ -40,6 +40,10 @@ public:
 
     // An answer page; under status 1 a login answer. Main thread.
     void gotResult(const QString& page) override;
+    // The login post brought no page: the site is in trouble; the login screen can be used again.
+    void loginFailed() override;
+    // A fetch the main thread waited for brought no page: the site is in trouble.
+    void fetchFailed() override;
     // The session status as it stands, turned into a screen.
     void flipViews(const QString& page);
     // Fetches the main page (or the notice's dismiss path under status 9 or 10) and dispatches it.
@@ -78,6 +82,8 @@ private:
     // Runs fn on the main thread: now when called there, else handed over, and dropped should
     // the controller be gone by then.
     void onMainThread(void (MyAppDel2::*fn)());
+    // The alert for a site in trouble, once while it is on display.
+    void showSiteTrouble();
 
     std::unique_ptr<platform::Window> window_;
     std::shared_ptr<MyView> myView_;
@@ -92,6 +98,7 @@ private:
     Parser* mParser = nullptr;
     std::shared_ptr<NewMessageReceiver> mainScreen_;
     QPointer<QWidget> activityView_;
+    QPointer<QWidget> siteTroubleAlert_;
 
     // Work handed to the main thread checks it before touching the controller.
     const std::shared_ptr<MyAppDel2*> alive_;

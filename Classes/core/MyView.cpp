@@ -148,7 +148,7 @@ void MyView::buildLayout()
     labelPassword_ = orangeLabel(QStringLiteral("Пароль:"), QRect(x, 180, 230, 30), v);
 
     button_ = new Button(Button::Type::RoundedRect, v);
-    button_->setGeometry(w * 35 / 100, 300, 100, 40);
+    button_->setGeometry(loginButtonFrame());
     button_->setTitle(QStringLiteral("Логин"), Button::State::Normal);
     button_->setTitleColor(orange(), Button::State::Normal);
     button_->onTouchUpInside([this] { loginthreaded(); });
@@ -164,6 +164,11 @@ void MyView::buildLayout()
     icon->setImage(
         Resizing::imageOfSize(QSizeF(100, 100), platform::Resources::image(QStringLiteral("icontrans.png"))));
     platform::markPicture(icon, QStringLiteral("icontrans.png"));
+}
+
+QRect MyView::loginButtonFrame()
+{
+    return QRect(view()->width() * 35 / 100, 300, 100, 40);
 }
 
 void MyView::viewWillAppear(bool animated)
@@ -224,6 +229,15 @@ void MyView::login(QPointer<MyView> screen, const QString& login, const QString&
 void MyView::finishedlogin()
 {
     mWapConnector->login(textView_->text(), textView2_->text(), QString(), false);
+}
+
+void MyView::loginDidFail()
+{
+    if (!button_)
+        return;
+    button_->setTitle(QStringLiteral("Логин"));
+    button_->setGeometry(loginButtonFrame());
+    button_->setEnabled(true);
 }
 
 void MyView::checkBoxSelect()

@@ -32,6 +32,9 @@ public:
     void loginthreaded();
     // On the main thread after the bootstrap: posts the login form with the fields' texts.
     void finishedlogin();
+    // The login post brought no page to judge: the button is the plain login button again, also
+    // after an automatic sign-in, so that the user can try once more.
+    void loginDidFail();
     // The check box: toggles the remember choice; unchecking erases the stored login at once.
     void checkBoxSelect();
     // The settings button.
@@ -69,6 +72,7 @@ private:
     static void login(QPointer<MyView> screen, const QString& login, const QString& password);
 
     void buildLayout();
+    QRect loginButtonFrame();
     void moveView(double dy);
 
     QPointer<platform::TextField> textView_;

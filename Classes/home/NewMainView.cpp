@@ -164,13 +164,12 @@ void NewMainView::loadpeoplesearch()
 void NewMainView::loadphotos()
 {
     const std::optional<QString> link = Globals::sharedInstance().photosLink();
-    setTitle(QStringLiteral("Фото"));
-    setLeftBarItem(mBackBtn_);
-    const QString address = sectionAddress(link);
     // The site wants the photos page asked for once before the browser shows it; the answer
-    // itself is not needed.
-    mWapConnector.getSyncData(link.value_or(QString()));
-    webview_->goweb(address);
+    // itself is not needed. When it brings no page the user has been told, and the screen stays
+    // as it was.
+    if (!mWapConnector.getSyncPage(link.value_or(QString())))
+        return;
+    openSection(QStringLiteral("Фото"), mBackBtn_, link);
 }
 
 void NewMainView::loadfunnypics()

@@ -144,8 +144,15 @@ void PeopleTable::loadphotos()
 
 void PeopleTable::openSection(int status, const std::optional<QString>& link)
 {
-    Globals::sharedInstance().setGlobalCurrentStatus(status);
-    const QString page = mWapConnector.getSyncData(link.value_or(QString()));
+    Globals& globals = Globals::sharedInstance();
+    const int before = globals.globalCurrentStatus();
+    globals.setGlobalCurrentStatus(status);
+    const std::optional<QString> page = mWapConnector.getSyncPage(link.value_or(QString()));
+    if (!page) {
+        // The user has been told; the screen stays as it was, and so does the status.
+        globals.setGlobalCurrentStatus(before);
+        return;
+    }
     if (auto* navigator = dynamic_cast<Navigator*>(platform::Application::delegate()))
-        navigator->gotResult(page);
+        navigator->gotResult(*page);
 }

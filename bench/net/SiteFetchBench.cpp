@@ -30,6 +30,8 @@ class QuietNavigator : public platform::ApplicationDelegate, public Navigator {
 public:
     void applicationDidFinishLaunching() override {}
     void gotResult(const QString& page) override { answer = page; }
+    void loginFailed() override {}
+    void fetchFailed() override {}
     void showActivityViewer() override {}
     void hideActivityViewer() override {}
     std::optional<QString> answer;

@@ -1,10 +1,12 @@
 #include "platform/net/HttpClient.h"
 
+#include "platform/base/Guarded.h"
 #include "platform/base/RunLoop.h"
 #include "platform/net/CookieStore.h"
 #include "platform/net/CurlShare.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QUrl>
 
 #include <atomic>
@@ -28,6 +30,7 @@ namespace {
 
 constexpr long maxRedirects = 20;
 std::atomic<double> timeoutScale{1.0};
+Guarded<QByteArray> trustedCertificatesFile;
 
 // libcurl 7.88 loses the list this option makes on the first curl_easy_reset after a transfer
 // (17 bytes, once per handle); the leak checker is told that it is known.
@@ -79,6 +82,7 @@ struct Transfer {
     bool inHead = false;
     qsizetype maxBodyBytes = 0;
     bool tooLong = false;
+    bool insecureRedirect = false;
     std::function<void(const HttpResponse&)> onHead;
     std::function<void(const QByteArray&)> onData;
     // Set-Cookie values of each head and the address that sent them, for a handle without engine.
@@ -93,6 +97,20 @@ QString effectiveUrl(CURL* handle)
     return url ? QString::fromUtf8(url) : QString();
 }
 
+// A redirect that would leave https for plain http: the rest of the way could be read or changed
+// by anyone on the path.
+bool leavesHttps(const HttpResponse& head)
+{
+    if (head.status < 300 || head.status >= 400)
+        return false;
+    const QByteArray location = fieldValues(head.headers, "Location").value(0);
+    const QUrl from(head.finalUrl);
+    return !location.isEmpty() && from.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
+           from.resolved(QUrl::fromEncoded(location))
+                   .scheme()
+                   .compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
+}
+
 size_t onHeaderLine(char* data, size_t size, size_t count, void* user)
 {
     auto& t = *static_cast<Transfer*>(user);
@@ -105,6 +123,10 @@ size_t onHeaderLine(char* data, size_t size, size_t count, void* user)
         t.inHead = false;
         if (t.answer.status >= 200) { // 1xx heads only announce the answer
             t.answer.finalUrl = effectiveUrl(t.handle);
+            if (leavesHttps(t.answer)) {
+                t.insecureRedirect = true;
+                return 0; // libcurl ends the transfer with a write error
+            }
             if (t.ownCookies)
                 t.cookiesToStore.append({t.answer.finalUrl, fieldValues(t.answer.headers, "Set-Cookie")});
             if (t.onHead)
@@ -129,6 +151,36 @@ size_t onBodyPiece(char* data, size_t size, size_t count, void* user)
     if (t.onData)
         t.onData(piece);
     return size * count;
+}
+
+HttpFailure failureOf(CURLcode code)
+{
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return HttpFailure::TimedOut;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return HttpFailure::Unreachable;
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+        return HttpFailure::Dropped;
+    case CURLE_PARTIAL_FILE:
+        return HttpFailure::Cut;
+    case CURLE_TOO_MANY_REDIRECTS:
+        return HttpFailure::TooManyRedirects;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+        return HttpFailure::BadAddress;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CACERT_BADFILE:
+        return HttpFailure::Tls;
+    default:
+        return HttpFailure::Other;
+    }
 }
 
 curl_slist* headerList(const HttpRequest& request)
@@ -169,6 +221,9 @@ HttpResponse perform(const HttpRequest& request, std::function<void(const HttpRe
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, maxRedirects);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    const QByteArray trusted = trustedCertificatesFile.get();
+    if (!trusted.isEmpty())
+        curl_easy_setopt(h, CURLOPT_CAINFO, trusted.constData());
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, std::max(timeoutMs, 1L));
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
@@ -195,9 +250,14 @@ HttpResponse perform(const HttpRequest& request, std::function<void(const HttpRe
         CookieStore::storeAsAnsweredBy(from, values);
     if (code != CURLE_OK) {
         HttpResponse failed;
+        failed.failure = t.tooLong            ? HttpFailure::TooLarge
+                         : t.insecureRedirect ? HttpFailure::InsecureRedirect
+                                              : failureOf(code);
         failed.error = QString::fromUtf8(curl_easy_strerror(code));
         if (t.tooLong)
             failed.error += QStringLiteral(": the answer is longer than %1 bytes").arg(t.maxBodyBytes);
+        else if (t.insecureRedirect)
+            failed.error += QStringLiteral(": a redirect from https to http is refused");
         else if (errorText[0])
             failed.error += QStringLiteral(": ") + QString::fromUtf8(errorText);
         return failed;
@@ -210,13 +270,13 @@ HttpResponse perform(const HttpRequest& request, std::function<void(const HttpRe
     return t.answer;
 }
 
-bool isHttpAddress(const QString& url)
+} // namespace
+
+bool HttpClient::isHttpAddress(const QString& url)
 {
     const QUrl u(url);
     return u.isValid() && (u.scheme() == "http" || u.scheme() == "https") && !u.host().isEmpty();
 }
-
-} // namespace
 
 QList<QByteArray> fieldValues(const HeaderList& headers, const char* name)
 {
@@ -259,7 +319,7 @@ bool HttpClient::sendAsync(const HttpRequest& request, Callbacks callbacks)
             if (answer.received && last->onComplete)
                 last->onComplete(answer);
             else if (!answer.received && last->onFailure)
-                last->onFailure(answer.error);
+                last->onFailure(answer);
         });
     };
     try {
@@ -273,6 +333,11 @@ bool HttpClient::sendAsync(const HttpRequest& request, Callbacks callbacks)
 void HttpClient::setTimeoutScaleForTesting(double factor)
 {
     timeoutScale.store(factor);
+}
+
+void HttpClient::setTrustedCertificatesForTesting(const QString& pemFile)
+{
+    trustedCertificatesFile.set(QFile::encodeName(pemFile));
 }
 
 } // namespace platform

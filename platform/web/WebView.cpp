@@ -96,7 +96,10 @@ void WebView::load(const QString& address)
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() ||
         (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        Log::line(QStringLiteral("web: not an address to load"));
+        ++m_generation;
+        beginLoading();
+        fail(text, QString(), QStringLiteral("not an http or https address"), {HttpFailure::BadAddress},
+             Move::New, -1);
         return;
     }
     HttpRequest request;
@@ -248,6 +251,11 @@ void WebView::startRequest(const HttpRequest& request, Move move, int target, co
     callbacks.onComplete = [self, current, address, card, posted, move, target](const HttpResponse& whole) {
         if (!current())
             return;
+        if ((whole.status < 200 || whole.status >= 300) && whole.body.trimmed().isEmpty()) {
+            self->fail(address, card, QStringLiteral("status %1 with nothing to show").arg(whole.status),
+                       {HttpFailure::None, whole.status}, move, target);
+            return;
+        }
         const QByteArray type = headerValue(whole.headers, "Content-Type");
         // What lies past the parser's limit is never shown, so it is not kept either.
         const qsizetype kept = isPicture(type) ? kMaxPictureBytes : WebParser::kMaxPageBytes + 1;
@@ -255,14 +263,15 @@ void WebView::startRequest(const HttpRequest& request, Move move, int target, co
             {whole.body.left(kept), type, whole.finalUrl.isEmpty() ? address : whole.finalUrl, card, posted},
             move, target);
     };
-    callbacks.onFailure = [self, current, address](const QString& error) {
+    callbacks.onFailure = [self, current, address, card, move, target](const HttpResponse& failed) {
         if (current())
-            self->fail(address, error);
+            self->fail(address, card, failed.error, {failed.failure}, move, target);
     };
     if (!HttpClient::sendAsync(limited, std::move(callbacks)))
-        RunLoop::post([self, current, address] {
+        RunLoop::post([self, current, address, card, move, target] {
             if (current())
-                self->fail(address, QStringLiteral("the request could not be started"));
+                self->fail(address, card, QStringLiteral("the request could not be started"),
+                           {HttpFailure::BadAddress}, move, target);
         });
 }
 
@@ -292,6 +301,13 @@ void WebView::parseAndShow(Arrival arrival, Move move, int target)
 }
 
 void WebView::showDocument(std::shared_ptr<WebDocument> doc, const Arrival& arrival, Move move, int target)
+{
+    place(doc, arrival, move, target);
+    setProgress(std::max(m_progress, 0.75));
+    startPictures();
+}
+
+void WebView::place(std::shared_ptr<const WebDocument> doc, const Arrival& arrival, Move move, int target)
 {
     rememberScroll();
     const QString oldTitle = m_document->title;
@@ -330,8 +346,6 @@ void WebView::showDocument(std::shared_ptr<WebDocument> doc, const Arrival& arri
         emit urlChanged(url());
     if (doc->title != oldTitle)
         emit titleChanged(doc->title);
-    setProgress(std::max(m_progress, 0.75));
-    startPictures();
 }
 
 void WebView::rememberScroll()
@@ -358,9 +372,18 @@ void WebView::onData(qsizetype bytes)
     setProgress(std::max(m_progress, 0.15 + 0.55 * part));
 }
 
-void WebView::fail(const QString& address, const QString& error)
+std::optional<WebDocument> WebView::failurePage(const QUrl&, const WebLoadFailure&) const
+{
+    return std::nullopt;
+}
+
+void WebView::fail(const QString& address, const QString& card, const QString& error,
+                   const WebLoadFailure& failure, Move move, int target)
 {
     Log::line(QStringLiteral("web: %1 not loaded: %2").arg(forLog(address), error));
+    if (auto page = failurePage(QUrl(address), failure))
+        place(std::make_shared<const WebDocument>(std::move(*page)), {{}, {}, address, card, false}, move,
+              target);
     finishLoading(false);
 }
 
@@ -457,7 +480,7 @@ void WebView::fetchNextPictures()
                 });
             });
         };
-        callbacks.onFailure = [self, generation, address](const QString&) {
+        callbacks.onFailure = [self, generation, address](const HttpResponse&) {
             if (self)
                 self->pictureArrived(generation, address, {});
         };

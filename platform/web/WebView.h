@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 #include "platform/net/HttpClient.h"
 #include "platform/ui/ProgressBar.h"
@@ -21,10 +22,19 @@ namespace platform {
 
 class WebPageView;
 
+// Why a page did not load: what the HTTP client says, or (status set) an error answer with nothing
+// in it to show.
+struct WebLoadFailure {
+    HttpFailure kind = HttpFailure::Other;
+    int status = 0;
+};
+
 // The app's browser for the site's mobile pages (WML decks and XHTML). Loads through HttpClient,
 // so it shares the process's cookies; lays pages out to its own width; follows links, fills and
-// submits forms; keeps a history. Loads never block the main thread, a failed load keeps the page
-// shown, and a page it cannot read shows what it can. Main thread only.
+// submits forms; keeps a history. Loads never block the main thread, and a page it cannot read
+// shows what it can. A failed load keeps the page shown, unless the view has a failure page: that
+// one then takes the failed address's place in the history, so that going back leaves it and
+// reloading tries the address again. Main thread only.
 class WebView : public QWidget {
     Q_OBJECT
 public:
@@ -70,6 +80,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // What to show in place of a page that did not load; none keeps the page shown before.
+    virtual std::optional<WebDocument> failurePage(const QUrl& address, const WebLoadFailure& failure) const;
 
 private:
     enum class Move { New, Back, Reload };
@@ -91,9 +103,12 @@ private:
     void startRequest(const HttpRequest& request, Move move, int target, const QString& card);
     void parseAndShow(Arrival arrival, Move move, int target);
     void showDocument(std::shared_ptr<WebDocument> doc, const Arrival& arrival, Move move, int target);
+    // Puts the document on the page and in the history at the place the move asks for.
+    void place(std::shared_ptr<const WebDocument> doc, const Arrival& arrival, Move move, int target);
     void onHead(const HttpResponse& head);
     void onData(qsizetype bytes);
-    void fail(const QString& address, const QString& error);
+    void fail(const QString& address, const QString& card, const QString& error,
+              const WebLoadFailure& failure, Move move, int target);
     void beginLoading();
     void finishLoading(bool ok);
     void setProgress(double fraction);

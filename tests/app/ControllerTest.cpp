@@ -313,6 +313,49 @@ TEST_F(Controller, Status9WithoutAMessageHandsNothingOnAndStillGoesToTheMainPage
     ASSERT_FALSE(siteTargets(QStringLiteral("GET")).isEmpty());
     EXPECT_EQ(siteTargets(QStringLiteral("GET")).first(), QStringLiteral("/dk?st.cmd=userMain&st.eventId=5"));
     EXPECT_EQ(Globals::sharedInstance().globalCurrentStatus(), 3);
+}
+
+// A main page that does not come is no page to dispatch: the alert, and nothing else changes.
+TEST_F(Controller, AMainPageThatDoesNotComeLeavesTheScreenAndTheStatusAsTheyWere)
+{
+    launch();
+    Globals& globals = Globals::sharedInstance();
+    const QString dismissPath = QStringLiteral("/dk?st.cmd=userMain&st.eventId=80");
+    for (const char* kind : {"drop", "status500"}) {
+        SCOPED_TRACE(kind);
+        testsupport::SiteFault fault;
+        fault.kind = QString::fromLatin1(kind);
+        fault.path = dismissPath;
+        fault.count = 1;
+        ASSERT_TRUE(screentest::site().injectFault(fault));
+        globals.setGlobalGotoMainHtml(dismissPath);
+        globals.setGlobalCurrentStatus(9);
+        platform::NetworkActivity::setVisible(true);
+        app->loadmainmenu();
+        settle();
+        EXPECT_EQ(globals.globalCurrentStatus(), 9);
+        EXPECT_EQ(mainStack().count(), 1);
+        EXPECT_EQ(displayed(), app->myView().get());
+        EXPECT_EQ(app->activityView(), nullptr);
+        EXPECT_FALSE(platform::NetworkActivity::isVisible());
+        Alert* alert = shownAlert();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->title(), QStringLiteral("Ошибка"));
+        EXPECT_EQ(alert->message(), QStringLiteral("Проблемы в системе, попробуйте через пару минут."));
+        // A second failure while the alert is up adds no second one.
+        app->fetchFailed();
+        settle();
+        int shown = 0;
+        for (Alert* a : window().findChildren<Alert*>())
+            shown += a->isVisible();
+        EXPECT_EQ(shown, 1);
+        alert->dismiss(0);
+        settle();
+    }
+    // The fault is gone: the same call goes on to the home screen.
+    app->loadmainmenu();
+    settle();
+    EXPECT_EQ(globals.globalCurrentStatus(), 3);
     EXPECT_NE(qobject_cast<NewMainView*>(mainStack().topScreen()), nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include "core/model/DataHandler.h"
 #include "home/NewMainView.h"
 #include "platform/base/StoreTestSupport.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "settings/FlipView.h"
@@ -231,6 +232,32 @@ TEST_F(LoginScreen, ComingBackFromTheSettingsMakesTheNextAnswerALoginAnswer)
     EXPECT_EQ(Globals::sharedInstance().globalCurrentStatus(), 1);
 }
 
+// Only the alert belongs to the login screen: an answer that fails while the settings are open
+// shows nothing there, but the indicator goes off and the button is usable when the user is back.
+TEST_F(LoginScreen, ALoginThatFailsWhileTheSettingsAreOpenShowsNothingThere)
+{
+    launch();
+    testsupport::SiteFault drop;
+    drop.kind = QStringLiteral("delay");
+    drop.ms = 1000;
+    drop.path = QStringLiteral("/dk?bk=GuestMainRB");
+    drop.count = 1;
+    ASSERT_TRUE(screentest::site().injectFault(drop));
+    platform::HttpClient::setTimeoutScaleForTesting(0.01); // the login post's 20 s: 0.2 s
+    signIn(screentest::site().demoLogin(), screentest::site().demoPassword());
+    login().flip();
+    settle();
+    ASSERT_EQ(Globals::sharedInstance().globalCurrentStatus(), 18);
+    const bool ended =
+        platform::RunLoop::runUntil([] { return !platform::NetworkActivity::isVisible(); }, 10000);
+    platform::HttpClient::setTimeoutScaleForTesting(1.0);
+    ASSERT_TRUE(ended);
+    settle();
+    EXPECT_EQ(shownAlert(), nullptr);
+    EXPECT_EQ(Globals::sharedInstance().globalCurrentStatus(), 18);
+    EXPECT_TRUE(login().button()->isEnabled());
+}
+
 class RememberedLogin : public LaunchedAppTest {
 protected:
     void SetUp() override
@@ -272,6 +299,45 @@ TEST_F(RememberedLogin, TheAutomaticSignInWithNothingStoredDoesNothing)
     EXPECT_FALSE(login().checkBox()->isSelected());
     EXPECT_TRUE(login().button()->isEnabled());
     EXPECT_FALSE(platform::NetworkActivity::isVisible());
+}
+
+// An automatic sign-in that gets no page to judge says so once, and the button that said
+// "Идёт Логин...." is the login button again.
+TEST_F(RememberedLogin, AnAutomaticSignInThatGetsNoPageSaysSoOnceAndTheButtonWorksAgain)
+{
+    const QString account = storetest::uniqueAccount(QStringLiteral("auto"));
+    store.saveLoginData(account, QStringLiteral("secret-2"));
+    store.saveAutoLoginState(QStringLiteral("TRUE"));
+    testsupport::SiteFault unavailable;
+    unavailable.kind = QStringLiteral("status500");
+    unavailable.status = 503;
+    unavailable.path = QStringLiteral("/dk?bk=GuestMainRB");
+    unavailable.count = 1;
+    ASSERT_TRUE(screentest::site().injectFault(unavailable));
+    launch();
+    ASSERT_FALSE(login().button()->isEnabled());
+    ASSERT_TRUE(platform::RunLoop::runUntil([&] { return shownAlert() != nullptr; }, 20000));
+    platform::RunLoop::runFor(50);
+    settle();
+    int shown = 0;
+    for (platform::Alert* alert : window().findChildren<platform::Alert*>())
+        shown += alert->isVisible();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(shownAlert()->title(), QStringLiteral("Ошибка"));
+    EXPECT_EQ(shownAlert()->message(), QStringLiteral("Проблемы в системе, попробуйте через пару минут."));
+    EXPECT_EQ(Globals::sharedInstance().globalCurrentStatus(), 1);
+    EXPECT_EQ(mainStack().count(), 1);
+    EXPECT_FALSE(platform::NetworkActivity::isVisible());
+    EXPECT_TRUE(login().button()->isEnabled());
+    EXPECT_EQ(login().button()->currentTitle(), QStringLiteral("Логин"));
+    EXPECT_EQ(login().button()->geometry(), QRect(112, 300, 100, 40));
+
+    // The next try is judged: the account is unknown to the site.
+    shownAlert()->dismiss(0);
+    settle();
+    tap(login().button());
+    ASSERT_TRUE(platform::RunLoop::runUntil([&] { return shownAlert() != nullptr; }, 20000));
+    EXPECT_EQ(shownAlert()->message(), QStringLiteral("Неверный логин или пароль"));
 }
 
 TEST_F(RememberedLogin, UncheckingTheBoxErasesItAtOnceAndCheckingStoresNothingYet)

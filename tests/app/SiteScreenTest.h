@@ -32,10 +32,14 @@ class RecordingNavigator : public platform::ApplicationDelegate, public Navigato
 public:
     void applicationDidFinishLaunching() override {}
     void gotResult(const QString& page) override { results.push_back(page); }
+    void loginFailed() override { ++loginFailures; }
+    void fetchFailed() override { ++fetchFailures; }
     void showActivityViewer() override {}
     void hideActivityViewer() override {}
 
     std::vector<QString> results;
+    int loginFailures = 0;
+    int fetchFailures = 0;
 };
 
 inline testsupport::SiteDouble& site()

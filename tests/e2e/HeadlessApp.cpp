@@ -88,7 +88,8 @@ QJsonObject Run::dump(const QString& name) const
     return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
 }
 
-Run runApp(const Phone& phone, const QString& script, const QMap<QString, QString>& extraEnvironment)
+Run runApp(const Phone& phone, const QString& script, const QMap<QString, QString>& extraEnvironment,
+           const QStringList& extraArguments)
 {
     static int runs = 0;
     Run run;
@@ -115,8 +116,10 @@ Run runApp(const Phone& phone, const QString& script, const QMap<QString, QStrin
 
     QProcess app;
     app.setProcessEnvironment(env);
-    app.start(QStringLiteral(LUMIKO_APP_BINARY), {QStringLiteral("--headless"), QStringLiteral("--script"),
-                                                  scriptFile, QStringLiteral("--out"), run.out});
+    app.start(QStringLiteral(LUMIKO_APP_BINARY),
+              QStringList{QStringLiteral("--headless"), QStringLiteral("--script"), scriptFile,
+                          QStringLiteral("--out"), run.out} +
+                  extraArguments);
     if (!app.waitForStarted() || !app.waitForFinished(kRunTimeoutMs)) {
         app.kill();
         app.waitForFinished();
@@ -124,9 +127,11 @@ Run runApp(const Phone& phone, const QString& script, const QMap<QString, QStrin
         return run;
     }
     run.exitCode = app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
-    // The app logs every page it reads; the driver's own lines are the ones worth showing.
+    // The app logs every page it reads; the driver's own lines and a sanitizer's report are the
+    // ones worth showing.
     for (const QString& line : QString::fromUtf8(app.readAllStandardError()).split(QLatin1Char('\n')))
-        if (line.contains(QStringLiteral("run.script:")) || line.startsWith(QStringLiteral("  ")))
+        if (line.contains(QStringLiteral("run.script:")) || line.startsWith(QStringLiteral("  ")) ||
+            line.contains(QStringLiteral("Sanitizer")))
             run.errors += line + QLatin1Char('\n');
     return run;
 }
@@ -167,6 +172,27 @@ QString navigationTitle(const QJsonObject& dump)
         if (view.value(QStringLiteral("class")).toString() == QLatin1String("NavigationTitle"))
             title = view.value(QStringLiteral("text")).toString();
     return title;
+}
+
+bool networkActivity(const QJsonObject& dump)
+{
+    return dump.value(QStringLiteral("networkActivity")).toBool();
+}
+
+int viewsWithText(const QJsonObject& dump, const QString& text)
+{
+    int count = 0;
+    for (const QJsonObject& view : visibleViews(dump))
+        count += view.value(QStringLiteral("text")).toString() == text;
+    return count;
+}
+
+bool progressBarShown(const QJsonObject& dump)
+{
+    for (const QJsonObject& view : visibleViews(dump))
+        if (view.value(QStringLiteral("class")).toString() == QLatin1String("ProgressBar"))
+            return true;
+    return false;
 }
 
 QString webPageText(const QJsonObject& dump)

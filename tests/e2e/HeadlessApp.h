@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -53,8 +54,9 @@ struct Run {
 };
 
 // Runs script (one driver command a line) to its end. extraEnvironment is added to the phone's
-// (LUMIKO_NETWORK=none, say).
-Run runApp(const Phone& phone, const QString& script, const QMap<QString, QString>& extraEnvironment = {});
+// (LUMIKO_NETWORK=none, say), extraArguments to the command line (--timeout-scale 0.05).
+Run runApp(const Phone& phone, const QString& script, const QMap<QString, QString>& extraEnvironment = {},
+           const QStringList& extraArguments = {});
 
 // The script lines that sign in on the login screen: the login field, the password field, the
 // keyboard's "Done" after each, then the button.
@@ -68,5 +70,11 @@ std::optional<QJsonObject> viewWithPicture(const QJsonObject& dump, const QStrin
 QString navigationTitle(const QJsonObject& dump);
 // The text of the web page on display (the web view's own view); empty when there is none.
 QString webPageText(const QJsonObject& dump);
+// Whether the status bar's network-activity indicator was on.
+bool networkActivity(const QJsonObject& dump);
+// How many visible views show exactly text.
+int viewsWithText(const QJsonObject& dump, const QString& text);
+// Whether a web view's progress bar was on display.
+bool progressBarShown(const QJsonObject& dump);
 
 } // namespace e2e

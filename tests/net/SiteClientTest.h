@@ -40,6 +40,8 @@ public:
         std::lock_guard guard(m_lock);
         m_results.push_back({page, platform::RunLoop::isMainThread()});
     }
+    void loginFailed() override { ++m_loginFailures; }
+    void fetchFailed() override { ++m_fetchFailures; }
     void showActivityViewer() override { ++m_shown; }
     void hideActivityViewer() override { ++m_hidden; }
 
@@ -50,12 +52,16 @@ public:
     }
     int shown() const { return m_shown; }
     int hidden() const { return m_hidden; }
+    int loginFailures() const { return m_loginFailures; }
+    int fetchFailures() const { return m_fetchFailures; }
 
 private:
     mutable std::mutex m_lock;
     std::vector<Result> m_results;
     std::atomic<int> m_shown{0};
     std::atomic<int> m_hidden{0};
+    std::atomic<int> m_loginFailures{0};
+    std::atomic<int> m_fetchFailures{0};
 };
 
 inline testsupport::SiteDouble& site()

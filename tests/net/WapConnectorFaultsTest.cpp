@@ -2,6 +2,8 @@
 
 #include "messaging/model/FriendMenuStructure.h"
 
+#include <thread>
+
 using nettest::site;
 using nettest::SiteClientTest;
 using testsupport::SiteFault;
@@ -11,13 +13,21 @@ namespace {
 enum class Outcome { NoAnswer, ErrorPage, Replaced, Huge };
 
 struct FaultCase {
+    const char* name;
     const char* kind;
     Outcome outcome;
+    int status = 500;
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out)
 {
-    *out << c.kind;
+    *out << c.name;
+}
+
+// What reaches the caller as a page: an answer with a success status.
+bool isPage(Outcome outcome)
+{
+    return outcome == Outcome::Replaced || outcome == Outcome::Huge;
 }
 
 // The delay of 3 s outlasts every time-out once they are scaled by 0.02 (20 s: 0.4 s, 60 s: 1.2 s).
@@ -25,13 +35,14 @@ constexpr double shortTimeouts = 0.02;
 constexpr int pastTimeOutMs = 3000;
 constexpr qsizetype hugePage = 10 * 1024 * 1024;
 
-SiteFault faultOn(const char* kind, const QString& path)
+SiteFault faultOn(const FaultCase& c, const QString& path)
 {
     SiteFault fault;
-    fault.kind = QString::fromLatin1(kind);
+    fault.kind = QString::fromLatin1(c.kind);
     fault.path = path;
     fault.count = 1;
     fault.ms = pastTimeOutMs;
+    fault.status = c.status;
     return fault;
 }
 
@@ -60,7 +71,7 @@ protected:
     void SetUp() override
     {
         SiteClientTest::SetUp();
-        platform::Log::setFilePath(testsupport::scratchRoot() + "/faults-" + GetParam().kind + ".log");
+        platform::Log::setFilePath(testsupport::scratchRoot() + "/faults-" + GetParam().name + ".log");
         if (QByteArray(GetParam().kind) == "delay")
             platform::HttpClient::setTimeoutScaleForTesting(shortTimeouts);
     }
@@ -71,44 +82,83 @@ protected:
     }
 };
 
-TEST_P(FaultyAnswer, GivesThePageFetchWhatTheSiteSentOrNothing)
+TEST_P(FaultyAnswer, GivesThePageFetchWhatTheSiteSentOrNothingAndReportsWhatIsNoPage)
 {
     signInAsDemo();
-    ASSERT_TRUE(site().injectFault(faultOn(GetParam().kind, "/dk?st.cmd=userMain")));
+    ASSERT_TRUE(site().injectFault(faultOn(GetParam(), "/dk?st.cmd=userMain")));
     const QString page = client().getSyncData("/dk?st.cmd=userMain");
     expectOutcome(GetParam(), page);
     EXPECT_EQ(navigator->hidden(), navigator->shown());
+    EXPECT_EQ(navigator->fetchFailures(), isPage(GetParam().outcome) ? 0 : 1);
     const auto sent = requestsTo("site");
     EXPECT_TRUE(
         std::any_of(sent.begin(), sent.end(), [](const auto& r) { return r.fault == GetParam().kind; }));
+
+    // The fetch for a caller that leaves its screen as it was when no page came.
+    ASSERT_TRUE(site().injectFault(faultOn(GetParam(), "/dk?st.cmd=userMain")));
+    const std::optional<QString> fetched = client().getSyncPage("/dk?st.cmd=userMain");
+    EXPECT_EQ(fetched.has_value(), isPage(GetParam().outcome));
+    if (fetched)
+        expectOutcome(GetParam(), *fetched);
+    EXPECT_EQ(navigator->fetchFailures(), isPage(GetParam().outcome) ? 0 : 2);
 }
 
-TEST_P(FaultyAnswer, GivesTheControllerTheLoginAnswerOnlyWhenOneArrived)
+TEST_P(FaultyAnswer, GivesTheControllerTheLoginAnswerOnlyWhenAPageArrived)
 {
-    ASSERT_TRUE(site().injectFault(faultOn(GetParam().kind, "/dk?bk=GuestMainRB")));
+    ASSERT_TRUE(site().injectFault(faultOn(GetParam(), "/dk?bk=GuestMainRB")));
     EXPECT_EQ(client().login(site().demoLogin(), site().demoPassword(), QString(), false),
               "Wait for the response");
 
-    // Either the answer reaches the controller or the failure is logged; both are the transfer's end.
+    // Either the answer reaches the controller or the failure does; both are the transfer's end.
     ASSERT_TRUE(platform::RunLoop::runUntil(
-        [&] { return !navigator->results().empty() || logText().contains("login : no answer"); }, 30000));
+        [&] { return !navigator->results().empty() || navigator->loginFailures() > 0; }, 30000));
+    platform::RunLoop::runFor(20); // nothing more follows
     const auto results = navigator->results();
-    if (GetParam().outcome == Outcome::NoAnswer) {
+    if (!isPage(GetParam().outcome)) {
         EXPECT_TRUE(results.empty());
+        EXPECT_EQ(navigator->loginFailures(), 1);
+        // The log names the cause.
+        EXPECT_TRUE(logText().contains(
+            GetParam().outcome == Outcome::ErrorPage
+                ? QStringLiteral("login : the site answered with status %1").arg(GetParam().status)
+                : QStringLiteral("login : no answer from ")))
+            << logText().toStdString();
     } else {
         ASSERT_EQ(results.size(), 1u);
         EXPECT_TRUE(results[0].onMainThread);
+        EXPECT_EQ(navigator->loginFailures(), 0);
         expectOutcome(GetParam(), results[0].page);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WapConnector, FaultyAnswer,
-    ::testing::Values(FaultCase{"delay", Outcome::NoAnswer}, FaultCase{"drop", Outcome::NoAnswer},
-                      FaultCase{"truncate", Outcome::NoAnswer}, FaultCase{"redirectLoop", Outcome::NoAnswer},
-                      FaultCase{"status500", Outcome::ErrorPage}, FaultCase{"invalidUtf8", Outcome::Replaced},
-                      FaultCase{"huge", Outcome::Huge}),
-    [](const auto& info) { return std::string(info.param.kind); });
+INSTANTIATE_TEST_SUITE_P(WapConnector, FaultyAnswer,
+                         ::testing::Values(FaultCase{"delay", "delay", Outcome::NoAnswer},
+                                           FaultCase{"drop", "drop", Outcome::NoAnswer},
+                                           FaultCase{"truncate", "truncate", Outcome::NoAnswer},
+                                           FaultCase{"redirectLoop", "redirectLoop", Outcome::NoAnswer},
+                                           FaultCase{"badAddress", "badAddress", Outcome::NoAnswer},
+                                           FaultCase{"status500", "status500", Outcome::ErrorPage},
+                                           FaultCase{"status503", "status500", Outcome::ErrorPage, 503},
+                                           FaultCase{"status404", "status500", Outcome::ErrorPage, 404},
+                                           FaultCase{"invalidUtf8", "invalidUtf8", Outcome::Replaced},
+                                           FaultCase{"huge", "huge", Outcome::Huge}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Threads other than the main one deal with the empty text themselves: nothing is reported.
+TEST_F(SiteClientTest, AFailedFetchOffTheMainThreadIsNotReported)
+{
+    signInAsDemo();
+    SiteFault drop;
+    drop.kind = "drop";
+    drop.count = 1;
+    ASSERT_TRUE(site().injectFault(drop));
+    QString page = QStringLiteral("not fetched");
+    std::thread fetching([&] { page = client().getSyncData("/dk?st.cmd=userMain"); });
+    fetching.join();
+    EXPECT_EQ(page, QString());
+    platform::RunLoop::runFor(20);
+    EXPECT_EQ(navigator->fetchFailures(), 0);
+}
 
 TEST_F(SiteClientTest, EveryOperationEndsWhenTheConnectionDrops)
 {

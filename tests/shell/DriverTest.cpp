@@ -3,6 +3,7 @@
 #include "shell/Driver.h"
 #include "shell/ShellKeys.h"
 
+#include "platform/net/NetworkActivity.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
@@ -166,6 +167,7 @@ TEST_F(DriverTest, ABadOrFailingLineSaysWhy)
         {"tap 500 10", "(500, 10) is outside the window"},
         {"tap ten 10", "expected two numbers, X and Y"},
         {"tap-text Нет такого", "no visible view shows \"Нет такого\""},
+        {"tap-link Нет такой", "no link \"Нет такой\" on a page on display"},
         {"wait-for Нет такого 50", "no visible view showed \"Нет такого\" within 50 ms"},
         {"wait soon", "expected a number of milliseconds"},
         {"key Home", "unknown key \"Home\" (Return, Backspace or Escape)"},
@@ -217,7 +219,11 @@ TEST_F(DriverTest, DumpWritesTheViewTreeWithTheBarsTitleAsAViewOfItsOwn)
     QJsonObject row;
     walk(root, [&](const QJsonObject& node) {
         ++nodes;
-        EXPECT_EQ(node.keys(), keys);
+        QJsonObject view = node;
+        if (nodes == 1) { // the window also tells whether the status bar's indicator is on
+            EXPECT_TRUE(view.take("networkActivity").isBool());
+        }
+        EXPECT_EQ(view.keys(), keys);
         EXPECT_EQ(node["frame"].toArray().size(), 4);
         EXPECT_TRUE(node["text"].isNull() || node["text"].isString());
         EXPECT_TRUE(node["picture"].isNull() || node["picture"].isString());
@@ -232,6 +238,18 @@ TEST_F(DriverTest, DumpWritesTheViewTreeWithTheBarsTitleAsAViewOfItsOwn)
     EXPECT_EQ(title["frame"].toArray()[1].toInt(), 20);
     EXPECT_EQ(row["class"].toString(), "Label");
     EXPECT_EQ(row["frame"].toArray()[1].toInt(), 20 + 44 + 44);
+}
+
+TEST_F(DriverTest, DumpTellsWhetherTheNetworkActivityIndicatorIsOn)
+{
+    for (const bool on : {true, false}) {
+        platform::NetworkActivity::setVisible(on);
+        const QString name = on ? "on" : "off";
+        run("dump " + name);
+        QFile file(out.filePath(name + ".json"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).object()["networkActivity"], on);
+    }
 }
 
 TEST_F(DriverTest, AScriptStopsAtItsFirstFailingLine)

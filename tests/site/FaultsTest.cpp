@@ -82,6 +82,12 @@ TEST_F(SiteTest, EachFaultMeetsTheNextRequestTheWayItSays)
          }},
         {"redirectLoop", [](const Raw& r) { EXPECT_EQ(r.error, httplib::Error::ExceedRedirectCount); }},
         {"delay", [](const Raw& r) { EXPECT_EQ(r.status, 200); }},
+        {"badAddress",
+         [](const Raw& r) {
+             // Followed, the redirect meets a loopback port that refuses the connection.
+             EXPECT_FALSE(r.answered);
+             EXPECT_EQ(r.error, httplib::Error::Connection);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);

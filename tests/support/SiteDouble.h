@@ -36,7 +36,8 @@ struct RecordedRequest {
 
 // A fault for lumiko-site to put on a request.
 struct SiteFault {
-    QString kind;     // "delay", "drop", "status500", "truncate", "invalidUtf8", "huge", "redirectLoop"
+    QString kind;     // "delay", "drop", "status500", "truncate", "invalidUtf8", "huge", "redirectLoop",
+                      // "badAddress"
     int ms = 0;       // delay
     QString path;     // prefix of the request target; empty: whatever request comes next
     QString host;     // a host role; empty: any host

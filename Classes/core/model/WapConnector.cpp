@@ -5,6 +5,7 @@
 #include "platform/base/Application.h"
 #include "platform/base/BlockingCall.h"
 #include "platform/base/Log.h"
+#include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
 #include "platform/net/CookieStore.h"
 #include "platform/net/HttpClient.h"
@@ -89,6 +90,58 @@ void logFailure(const char* operation, const QString& address, const HttpRespons
     Log::line(QString::fromLatin1(operation) + " : no answer from " + address + " (" + answer.error + ')');
 }
 
+bool isErrorStatus(const HttpResponse& answer)
+{
+    return answer.status < 200 || answer.status >= 300;
+}
+
+// The login post brought nothing to judge; the controller says so.
+void reportFailedLogin()
+{
+    platform::RunLoop::post([] {
+        if (auto* n = navigator())
+            n->loginFailed();
+    });
+}
+
+struct Fetched {
+    QString text;        // the answer's body; empty when none arrived
+    bool isPage = false; // an answer with a success status
+};
+
+// A page fetch of getSyncData, with the overlay meanwhile. The main thread waits for it, so a
+// failure there is the user's to know about; other threads' callers deal with the empty text.
+Fetched fetchPage(const QString& prefix, const QString& path)
+{
+    Fetched fetched;
+    {
+        const Overlay overlay;
+        HttpRequest request;
+        request.url = prefix + QString(path).replace("&amp;", "&") + '#';
+        request.headers = {{"Content-Type", "text/html;charset=UTF-8"}};
+        request.timeoutSeconds = pageTimeout;
+        Log::line("getSyncData : " + request.url);
+
+        const HttpResponse answer = send(request);
+        platform::NetworkActivity::setVisible(true);
+        if (!answer.received) {
+            logFailure("getSyncData", request.url, answer);
+        } else {
+            Log::line("getSyncData : RESPONSE HEADERS: \n" + headersForLog(answer.headers));
+            fetched.text = platform::TextCodec::decodeUtf8(answer.body);
+            fetched.isPage = !isErrorStatus(answer);
+            logPage("getSyncData", fetched.text);
+            if (!fetched.isPage)
+                Log::line(
+                    QStringLiteral("getSyncData : the site answered with status %1").arg(answer.status));
+        }
+    }
+    if (!fetched.isPage && platform::RunLoop::isMainThread())
+        if (auto* n = navigator())
+            n->fetchFailed();
+    return fetched;
+}
+
 } // namespace
 
 WapConnector::WapConnector() : constatntHttpPrefix_(platform::Settings::siteUrl())
@@ -138,40 +191,45 @@ QString WapConnector::login(const QString& login, const QString& andPass, const 
     HttpClient::Callbacks callbacks;
     callbacks.onHead = [receivedData](const HttpResponse&) { receivedData->clear(); };
     callbacks.onData = [receivedData](const QByteArray& piece) { receivedData->append(piece); };
-    callbacks.onComplete = [receivedData](const HttpResponse&) {
+    callbacks.onComplete = [receivedData](const HttpResponse& whole) {
         const QString page = platform::TextCodec::decodeUtf8(*receivedData);
         receivedData->clear();
         logPage("login", page);
+        // An error page is the site in trouble, not a verdict on the login.
+        if (isErrorStatus(whole)) {
+            Log::line(QStringLiteral("login : the site answered with status %1").arg(whole.status));
+            reportFailedLogin();
+            return;
+        }
         if (auto* n = navigator())
             n->gotResult(page);
     };
-    callbacks.onFailure = [url = request.url](const QString& error) {
-        Log::line("login : no answer from " + url + " (" + error + ')');
+    callbacks.onFailure = [url = request.url](const HttpResponse& failed) {
+        logFailure("login", url, failed);
+        reportFailedLogin();
     };
-    if (!HttpClient::sendAsync(request, std::move(callbacks)))
+    if (!HttpClient::sendAsync(request, std::move(callbacks))) {
+        Log::line("login : the post to " + request.url + " could not be started" +
+                  (HttpClient::isHttpAddress(request.url)
+                       ? QString()
+                       : QStringLiteral(": not an http or https address")));
+        reportFailedLogin();
         return QStringLiteral("Error");
+    }
     return QStringLiteral("Wait for the response");
 }
 
 QString WapConnector::getSyncData(const QString& path)
 {
-    const Overlay overlay;
-    HttpRequest request;
-    request.url = constatntHttpPrefix_ + QString(path).replace("&amp;", "&") + '#';
-    request.headers = {{"Content-Type", "text/html;charset=UTF-8"}};
-    request.timeoutSeconds = pageTimeout;
-    Log::line("getSyncData : " + request.url);
+    return fetchPage(constatntHttpPrefix_, path).text;
+}
 
-    const HttpResponse answer = send(request);
-    platform::NetworkActivity::setVisible(true);
-    if (!answer.received) {
-        logFailure("getSyncData", request.url, answer);
-        return QString();
-    }
-    Log::line("getSyncData : RESPONSE HEADERS: \n" + headersForLog(answer.headers));
-    const QString text = platform::TextCodec::decodeUtf8(answer.body);
-    logPage("getSyncData", text);
-    return text;
+std::optional<QString> WapConnector::getSyncPage(const QString& path)
+{
+    Fetched fetched = fetchPage(constatntHttpPrefix_, path);
+    if (!fetched.isPage)
+        return std::nullopt;
+    return std::move(fetched.text);
 }
 
 void WapConnector::postMessage(const QString& text, const QString& toFriend)

@@ -26,8 +26,12 @@ public:
     QString login(const QString& login, const QString& andPass, const QString& cookie, bool relogin);
 
     // The page at path on the site ("&amp;" read as "&"), with the overlay shown meanwhile; the
-    // empty text when no answer arrives.
+    // empty text when no answer arrives. A fetch the main thread waits for that brings no page
+    // (no answer, or an error status) is reported to the controller, which tells the user.
     QString getSyncData(const QString& path);
+    // The same fetch, absent when it brought no page: for a caller that then leaves the screen
+    // as it was.
+    std::optional<QString> getSyncPage(const QString& path);
 
     // Posts text to the friend through the last friend menu card's write-message form.
     void postMessage(const QString& text, const QString& toFriend);

@@ -183,16 +183,22 @@ TEST_F(HttpClientTest, FailuresGiveNoAnswer)
     struct Case {
         const char* name;
         QString url;
+        platform::HttpFailure failure;
     };
+    using platform::HttpFailure;
     // A silent site ends only by the time-out: 60 s scaled down to 300 ms.
     HttpClient::setTimeoutScaleForTesting(0.005);
-    for (const Case& c : {Case{"refused", closedPort}, Case{"time-out", site.url("/silent")},
-                          Case{"truncated", site.url("/truncated")}, Case{"redirect loop", site.url("/loop")},
-                          Case{"malformed address", "http://"}}) {
+    for (const Case& c : {Case{"refused", closedPort, HttpFailure::Unreachable},
+                          Case{"time-out", site.url("/silent"), HttpFailure::TimedOut},
+                          Case{"truncated", site.url("/truncated"), HttpFailure::Cut},
+                          Case{"redirect loop", site.url("/loop"), HttpFailure::TooManyRedirects},
+                          Case{"malformed address", "http://", HttpFailure::BadAddress},
+                          Case{"not http", "ftp://127.0.0.1/page", HttpFailure::BadAddress}}) {
         const HttpResponse answer = HttpClient::send(get(c.url));
         EXPECT_FALSE(answer.received) << c.name;
         EXPECT_TRUE(answer.body.isEmpty()) << c.name;
         EXPECT_FALSE(answer.error.isEmpty()) << c.name;
+        EXPECT_EQ(answer.failure, c.failure) << c.name;
     }
 }
 
@@ -213,6 +219,7 @@ TEST_F(HttpClientTest, ABodyPastTheLimitEndsTheTransferWithoutAnAnswer)
             EXPECT_EQ(answer.body.size(), c.limit) << c.path;
         } else {
             EXPECT_TRUE(answer.body.isEmpty()) << c.path;
+            EXPECT_EQ(answer.failure, platform::HttpFailure::TooLarge) << c.path;
             EXPECT_TRUE(answer.error.contains(QString::number(c.limit))) << answer.error.toStdString();
         }
     }
@@ -287,7 +294,7 @@ TEST_F(HttpClientTest, AsyncCallbacksRunOnTheMainLoopInOrder)
         note("complete");
         *whole = answer.body;
     };
-    callbacks.onFailure = [note](const QString&) { note("failure"); };
+    callbacks.onFailure = [note](const platform::HttpResponse&) { note("failure"); };
     ASSERT_TRUE(HttpClient::sendAsync(get(site.url("/big-after-hop")), callbacks));
     ASSERT_TRUE(platform::RunLoop::runUntil(
         [&] { return !events->empty() && events->back().what == "complete"; }, 10000));
@@ -313,7 +320,7 @@ TEST_F(HttpClientTest, AsyncFailureCallsOnlyTheFailureCallback)
     HttpClient::Callbacks callbacks;
     callbacks.onHead = [note](const HttpResponse&) { note("head"); };
     callbacks.onComplete = [note](const HttpResponse&) { note("complete"); };
-    callbacks.onFailure = [note](const QString&) { note("failure"); };
+    callbacks.onFailure = [note](const platform::HttpResponse&) { note("failure"); };
     ASSERT_TRUE(HttpClient::sendAsync(get(site.url("/silent")), callbacks));
     // The failure is the transfer's last word: nothing can follow it.
     ASSERT_TRUE(platform::RunLoop::runUntil([&] { return !events->empty(); }, 10000));

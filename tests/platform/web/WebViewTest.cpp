@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace platform;
 
 namespace {
@@ -296,6 +299,88 @@ TEST_F(WebViewTest, AFailedLoadKeepsThePageShown)
     EXPECT_EQ(view.url(), QUrl(server.url("/a")));
     EXPECT_FALSE(view.isLoading());
     EXPECT_FALSE(NetworkActivity::isVisible());
+}
+
+// A browser with a failure page of its own: a heading and a link that reloads.
+class WithFailurePage : public WebView {
+public:
+    mutable std::vector<WebLoadFailure> failures;
+
+protected:
+    std::optional<WebDocument> failurePage(const QUrl&, const WebLoadFailure& failure) const override
+    {
+        failures.push_back(failure);
+        WebDocument page;
+        page.title = QStringLiteral("Не загрузилась");
+        page.actions.append({.kind = WebAction::Kind::Reload});
+        page.blocks = {{.inlines = {{.text = QStringLiteral("Повторить"), .action = 0}}}};
+        return page;
+    }
+};
+
+TEST_F(WebViewTest, AFailurePageTakesTheFailedAddressesPlaceInTheHistory)
+{
+    WithFailurePage browser;
+    browser.resize(320, 416);
+    browser.show();
+    int ended = 0;
+    bool ok = true;
+    QObject::connect(&browser, &WebView::loadFinished, [&](bool loaded) {
+        ++ended;
+        ok = loaded;
+    });
+    const auto loadAndWait = [&](const std::function<void()>& start) {
+        const int before = ended;
+        start();
+        return RunLoop::runUntil([&] { return ended > before; }, 5000);
+    };
+    server.page("/a", html("Первая", "<p>текст</p>"));
+    WebTestServer::Page empty503;
+    empty503.status = 503;
+    server.set("/flaky", empty503);
+    ASSERT_TRUE(loadAndWait([&] { browser.load(server.url("/a")); }) && ok);
+
+    ASSERT_TRUE(loadAndWait([&] { browser.load(server.url("/flaky")); }));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(browser.title(), "Не загрузилась");
+    EXPECT_EQ(browser.url(), QUrl(server.url("/flaky")));
+    ASSERT_EQ(browser.failures.size(), 1u);
+    EXPECT_EQ(browser.failures[0].status, 503) << "an error answer with nothing to show";
+    EXPECT_FALSE(browser.isLoading());
+    EXPECT_FALSE(browser.progressBar()->isVisible());
+    EXPECT_FALSE(NetworkActivity::isVisible());
+
+    // Back leaves the failure page for the page before it.
+    ASSERT_TRUE(browser.canGoBack());
+    ASSERT_TRUE(loadAndWait([&] { browser.goBack(); }) && ok);
+    EXPECT_EQ(browser.title(), "Первая");
+
+    // Once the site is well again, the link on the failure page loads the address again, in its
+    // place: back from there is the first page.
+    ASSERT_TRUE(loadAndWait([&] { browser.load(server.url("/flaky")); }));
+    server.page("/flaky", html("Вторая", "<p>всё хорошо</p>"));
+    ASSERT_TRUE(loadAndWait([&] { browser.activate(webtest::linkNamed(browser.document(), "Повторить")); }) &&
+                ok);
+    EXPECT_EQ(browser.title(), "Вторая");
+    EXPECT_EQ(server.received("/flaky").size(), 3u);
+    ASSERT_TRUE(loadAndWait([&] { browser.goBack(); }) && ok);
+    EXPECT_EQ(browser.title(), "Первая");
+    EXPECT_FALSE(browser.canGoBack());
+
+    // What went wrong reaches the failure page.
+    QString closedPort;
+    {
+        testsupport::LoopbackServer gone;
+        gone.start();
+        closedPort = gone.url("/page");
+    }
+    browser.failures.clear();
+    ASSERT_TRUE(loadAndWait([&] { browser.load(closedPort); }));
+    ASSERT_TRUE(loadAndWait([&] { browser.load(QStringLiteral("ftp://127.0.0.1/page")); }));
+    ASSERT_EQ(browser.failures.size(), 2u);
+    EXPECT_EQ(browser.failures[0].kind, HttpFailure::Unreachable);
+    EXPECT_EQ(browser.failures[1].kind, HttpFailure::BadAddress);
+    EXPECT_EQ(browser.title(), "Не загрузилась");
 }
 
 TEST_F(WebViewTest, FetchesPicturesAndScalesThemToTheWidth)
