@@ -1,13 +1,21 @@
 #include "platform/base/PropertyList.h"
 
+#include "platform/base/Log.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRegularExpression>
 
 #include <plist/plist.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -20,17 +28,74 @@ struct PlistFree {
 };
 using Node = std::unique_ptr<void, PlistFree>;
 
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Opened without following a link and without waiting (a pipe with no writer would block), and
+// kept only when it is a plain file.
+int openPlainFile(const QByteArray& native)
+{
+    int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat info {};
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        ::close(fd);
+        fd = -1;
+    }
+    return fd;
+}
+
+bool writeAll(int fd, const char* data, size_t length)
+{
+    while (length > 0) {
+        const ssize_t written = ::write(fd, data, length);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        length -= size_t(written);
+    }
+    return true;
+}
+
+bool refuse(const QString& path, const QString& why)
+{
+    Log::line("property list " + QFileInfo(path).fileName() + " not written: " + why);
+    return false;
+}
+
 } // namespace
 
 std::optional<PropertyList::Dictionary> PropertyList::read(const QString& path)
 {
-    // A pipe or a device would block the open or never end; their size() says nothing.
-    if (!QFileInfo(path).isFile())
+    const Descriptor file(openPlainFile(QFile::encodeName(path)));
+    if (file.fd() < 0)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.read(kMaxFileSize + 1);
+    QByteArray bytes;
+    char buffer[64 * 1024];
+    while (bytes.size() <= kMaxFileSize) {
+        const ssize_t got = ::read(file.fd(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        bytes.append(buffer, got);
+    }
     if (bytes.isEmpty() || bytes.size() > kMaxFileSize)
         return std::nullopt;
 
@@ -62,20 +127,54 @@ std::optional<PropertyList::Dictionary> PropertyList::read(const QString& path)
 
 bool PropertyList::write(const QString& path, const Dictionary& dictionary)
 {
+    // libplist takes C strings: a NUL would silently cut the text there.
+    for (auto it = dictionary.begin(); it != dictionary.end(); ++it)
+        if (it.key().contains(QChar(0)) || it.value().contains(QChar(0)))
+            return refuse(path, QStringLiteral("a text holds a NUL character, which the file cannot keep"));
+
     const Node root(plist_new_dict());
     for (auto it = dictionary.begin(); it != dictionary.end(); ++it)
         plist_dict_set_item(root.get(), it.key().toUtf8().constData(),
                             plist_new_string(it.value().toUtf8().constData()));
-
     char* xml = nullptr;
     uint32_t length = 0;
     plist_to_xml(root.get(), &xml, &length);
     if (!xml)
         return false;
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(xml, length) == qint64(length);
-    plist_to_xml_free(xml);
-    return written && file.commit();
+    const std::unique_ptr<char, decltype(&plist_to_xml_free)> owned(xml, plist_to_xml_free);
+    if (length > kMaxFileSize)
+        return refuse(path, QStringLiteral("more than a read takes (%1 bytes)").arg(length));
+
+    // Written under a temporary name beside the file, then renamed over it: the rename replaces
+    // whatever has the name, a link included. The temporary is locked while it is written, so that
+    // a start's clean-up tells it from one that a killed write left.
+    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
+    const Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (file.fd() < 0)
+        return false;
+    const bool written = ::flock(file.fd(), LOCK_EX) == 0 && ::fchmod(file.fd(), 0600) == 0 &&
+                         writeAll(file.fd(), xml, length) && ::fdatasync(file.fd()) == 0 &&
+                         ::rename(temporary.constData(), QFile::encodeName(path).constData()) == 0;
+    if (!written)
+        ::unlink(temporary.constData());
+    return written;
+}
+
+void PropertyList::removeStaleTemporaries(const QString& path)
+{
+    const QFileInfo info(path);
+    static const QRegularExpression suffix(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
+    const QDir dir = info.dir();
+    for (const QString& name : dir.entryList({info.fileName() + QStringLiteral(".??????")},
+                                             QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!suffix.match(name.mid(info.fileName().size())).hasMatch())
+            continue;
+        const QByteArray native = QFile::encodeName(dir.filePath(name));
+        const Descriptor file(openPlainFile(native));
+        // A writer holds its temporary's lock until the rename; a killed one holds nothing.
+        if (file.fd() >= 0 && ::flock(file.fd(), LOCK_EX | LOCK_NB) == 0 && ::unlink(native.constData()) == 0)
+            Log::line("property list " + name + ": a temporary left by an interrupted write removed");
+    }
 }
 
 } // namespace platform

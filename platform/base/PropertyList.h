@@ -7,17 +7,25 @@
 
 namespace platform {
 
-// XML property-list files (version 1.0) whose root is a dictionary of text values.
+// XML property-list files (version 1.0) whose root is a dictionary of text values, readable by
+// their owner alone.
 class PropertyList {
 public:
     using Dictionary = QMap<QString, QString>;
 
-    // Absent when the file is missing, empty, unreadable or not a property list with a dictionary
-    // at its root. Entries whose value is not text are left out.
+    // Absent when the file is missing, empty, unreadable, larger than 64 MiB, not a plain file
+    // (a symbolic link is not followed) or not a property list with a dictionary at its root.
+    // Entries whose value is not text are left out.
     static std::optional<Dictionary> read(const QString& path);
 
     // Replaces the whole file atomically: a reader sees the old file or the new one, never a part.
+    // A symbolic link at path is replaced, not written through. False, with a Log line, for what
+    // the file cannot hold whole: a text with a NUL character, or more than a read takes.
     static bool write(const QString& path, const Dictionary& dictionary);
+
+    // Removes the temporaries ("NAME.XXXXXX") that writes of path killed mid-way left beside it;
+    // a write under way keeps its own.
+    static void removeStaleTemporaries(const QString& path);
 };
 
 } // namespace platform

@@ -40,7 +40,8 @@ std::optional<QString> TempDirectory::path()
     const QString dir = chosenDirectory();
     const QByteArray native = QFile::encodeName(dir);
     QDir().mkpath(QFileInfo(dir).path());
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+    const bool made = ::mkdir(native.constData(), 0700) == 0;
+    if (!made && errno != EEXIST)
         return refuse(dir, QString::fromLocal8Bit(std::strerror(errno)));
 
     // Checked through a descriptor opened without following links, so that what is checked is what
@@ -55,7 +56,11 @@ std::optional<QString> TempDirectory::path()
         result = refuse(dir, QString::fromLocal8Bit(std::strerror(errno)));
     else if (info.st_uid != geteuid())
         result = refuse(dir, QStringLiteral("owned by another user"));
-    else if ((info.st_mode & 077) != 0 && ::fchmod(fd, 0700) != 0)
+    else if (made && (info.st_mode & 077) != 0 && ::fchmod(fd, 0700) != 0)
+        result = refuse(dir, QString::fromLocal8Bit(std::strerror(errno)));
+    // A folder that was there before is the user's: one that others can write in (a shared
+    // folder) is not used, and its mode is left as it is.
+    else if (!made && (info.st_mode & 022) != 0)
         result = refuse(dir, QStringLiteral("open to other users"));
     ::close(fd);
     return result;

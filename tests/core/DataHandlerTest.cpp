@@ -2,6 +2,7 @@
 
 #include "platform/base/Settings.h"
 #include "platform/base/StoreTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sys/file.h>
 
 using platform::Settings;
 
@@ -139,6 +141,32 @@ TEST_F(DataHandlerTest, AnEmptyDirectoryHoldsNoLoginData)
     EXPECT_EQ(store.readKeepAliveTimer(), "FALSE");
     EXPECT_EQ(store.readAutoLoginState(), "FALSE");
     EXPECT_EQ(store.readLoginData(), std::nullopt);
+}
+
+// What writes killed mid-way left beside the store's files goes when the store starts; a write
+// under way (its temporary locked) and names that are not the store's stay. The start is a new
+// process's first use of the store.
+TEST(DataHandlerStart, RemovesTheTemporariesThatKilledWritesLeft)
+{
+    storetest::inFreshProcess([] {
+        QTemporaryDir scratch(testsupport::scratchRoot() + QStringLiteral("/start-XXXXXX"));
+        ASSERT_TRUE(scratch.isValid());
+        const QStringList stale{"keepalive.txt.Ab12Cd", "friends.txt.x9Y8z7", "tamodata.txt.QQQQQQ"};
+        const QStringList kept{"autologin.txt.held00", "friends.txt", "notes.txt.Ab12Cd"};
+        for (const QString& name : stale + kept) {
+            QFile f(scratch.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        QFile held(scratch.filePath("autologin.txt.held00"));
+        ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+        ASSERT_EQ(::flock(held.handle(), LOCK_EX), 0);
+
+        Settings::override(Settings::Key::TempDir, scratch.path());
+        DataHandler::sharedInstance();
+        QStringList expected = kept;
+        expected.sort();
+        EXPECT_EQ(QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden), expected);
+    });
 }
 
 // A directory that is not safe to use is not used at all: nothing is written through it.

@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <utility>
+
 namespace {
 
 const QString tool = QStringLiteral(LUMIKO_BINARY_DIR "/tools/inspect/lumiko-inspect");
@@ -102,7 +106,7 @@ TEST(ParserInspectTool, ReadsStandardInputAsUtf8WithReplacementCharacters)
 {
     ASSERT_TRUE(QFile::exists(tool)) << "build lumiko-inspect first";
     const ToolRun run = inspect({"getuserName", "-"}, QByteArray("<div class=\"ctbI\">\xff") +
-                                                      QStringLiteral("Маша").toUtf8() + "<div>");
+                                                          QStringLiteral("Маша").toUtf8() + "<div>");
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.json()["result"].toString(), QStringLiteral("\uFFFDМаша"));
     EXPECT_EQ(inspect({"validteLogin", "-"}, {}).json()["result"].toString(), "OK");
@@ -132,5 +136,54 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"unknown option", {"validteLogin", "--colour", pages + "main.wml"}},
                     RefusalCase{"status not a number", {"validteLogin", "--status", "x", pages + "main.wml"}},
                     RefusalCase{"status without value", {"validteLogin", pages + "main.wml", "--status"}}));
+
+// What the tool would never finish reading, or should not read at all, is refused with one line
+// that says why; a page at the app's own limit is still read.
+TEST(ParserInspectTool, ReadsAtMostWhatTheAppReadsOfAPageAndNoPipeOrDevice)
+{
+    ASSERT_TRUE(QFile::exists(tool)) << "build lumiko-inspect first";
+    QTemporaryDir scratch(testsupport::scratchRoot() + "/inspect-XXXXXX");
+    ASSERT_TRUE(scratch.isValid());
+    const qint64 limit = 32 * 1024 * 1024;
+    const QString atLimit = scratch.filePath("at-limit.wml");
+    const QString pastLimit = scratch.filePath("past-limit.wml");
+    for (const auto& [path, size] : {std::pair{atLimit, limit}, std::pair{pastLimit, limit + 1}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(size));
+    }
+    const QString pipe = scratch.filePath("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0); // no writer: reading would block
+
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        QByteArray input;
+        QByteArray said; // empty: read
+    };
+    const Case cases[] = {
+        {"a file at the limit", {"validteLogin", atLimit}, {}, {}},
+        {"a file past the limit", {"validteLogin", pastLimit}, {}, "is larger than 32 MiB"},
+        {"standard input past the limit",
+         {"validteLogin", "-"},
+         QByteArray(limit + 1, 'x'),
+         "is larger than 32 MiB"},
+        {"a pipe", {"validteLogin", pipe}, {}, "is not a plain file"},
+        {"a device", {"validteLogin", "/dev/zero"}, {}, "is not a plain file"},
+        {"a folder", {"validteLogin", scratch.path()}, {}, "is not a plain file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun run = inspect(c.arguments, c.input);
+        if (c.said.isEmpty()) {
+            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+            EXPECT_EQ(run.json()["result"].toString(), "OK");
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.said)) << run.err.toStdString();
+    }
+}
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "messaging/model/FriendMenuStructure.h"
 #include "platform/base/Log.h"
 #include "platform/base/Settings.h"
+#include "platform/net/HttpClient.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -15,6 +16,10 @@
 #include <QJsonObject>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -164,6 +169,49 @@ int fail(const QString& message)
     return 2;
 }
 
+// The saved page, or - for standard input, bounded as the app bounds the pages it fetches. A
+// path must name a plain file: a pipe or a device would block or never end, as for the store.
+std::optional<QByteArray> readPage(const QString& name, QString* error)
+{
+    constexpr qsizetype limit = platform::HttpRequest::kDefaultMaxBodyBytes;
+    QFile file;
+    if (name == QLatin1String("-")) {
+        if (!file.open(stdin, QIODevice::ReadOnly)) {
+            *error = QStringLiteral("cannot read standard input");
+            return std::nullopt;
+        }
+    } else {
+        const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat info {};
+        if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            if (fd >= 0)
+                ::close(fd);
+            *error = fd < 0 ? QStringLiteral("cannot read %1").arg(name)
+                            : QStringLiteral("%1 is not a plain file").arg(name);
+            return std::nullopt;
+        }
+        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            *error = QStringLiteral("cannot read %1").arg(name);
+            return std::nullopt;
+        }
+    }
+    // A pipe hands its bytes over in pieces.
+    QByteArray bytes;
+    while (bytes.size() <= limit) {
+        const QByteArray piece = file.read(limit + 1 - bytes.size());
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
+    if (bytes.size() > limit) {
+        *error = QStringLiteral("%1 is larger than %2 MiB, the most the app reads of a page")
+                     .arg(name)
+                     .arg(limit / (1024 * 1024));
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -196,12 +244,11 @@ int main(int argc, char** argv)
     if (!isNumber)
         return fail(QStringLiteral("--status takes an integer, not %1").arg(options.value(status)));
 
-    QFile file(operands[1]);
-    const bool opened =
-        operands[1] == "-" ? file.open(stdin, QIODevice::ReadOnly) : file.open(QIODevice::ReadOnly);
-    if (!opened)
-        return fail(QStringLiteral("cannot read %1").arg(operands[1]));
-    const QString page = QString::fromUtf8(file.readAll());
+    QString error;
+    const std::optional<QByteArray> saved = readPage(operands[1], &error);
+    if (!saved)
+        return fail(error);
+    const QString page = QString::fromUtf8(*saved);
 
     using platform::Settings;
     if (options.isSet(imageHost))

@@ -13,6 +13,9 @@ const QString kCredentialService = QStringLiteral("Lumiko");
 const QString kKeepAliveFile = QStringLiteral("keepalive.txt");
 const QString kAutoLoginFile = QStringLiteral("autologin.txt");
 const QString kLoginFile = QStringLiteral("tamodata.txt");
+const QString kFriendsFile = QStringLiteral("friends.txt");
+const QString kNewMessagesFile = QStringLiteral("newmsgs.txt");
+const QString kFriendProfileFile = QStringLiteral("friendprofile.txt");
 const QString kLoginKey = QStringLiteral("userid");
 // Written by earlier versions beside the login; moved into the credential store when found.
 const QString kOldPasswordKey = QStringLiteral("password");
@@ -68,7 +71,14 @@ void moveOldPassword(const platform::PropertyList::Dictionary& dictionary)
 
 } // namespace
 
-DataHandler::DataHandler() = default;
+// A write killed mid-way leaves its temporary beside the file; the store clears them when it starts.
+DataHandler::DataHandler()
+{
+    if (const auto dir = platform::TempDirectory::path())
+        for (const QString& name :
+             {kKeepAliveFile, kAutoLoginFile, kLoginFile, kFriendsFile, kNewMessagesFile, kFriendProfileFile})
+            platform::PropertyList::removeStaleTemporaries(*dir + name);
+}
 
 void DataHandler::saveKeepAliveTimer(const QString& value)
 {
@@ -125,15 +135,15 @@ std::optional<QStringList> DataHandler::readLoginData()
 
 void DataHandler::writeFriendsData(const QString& page)
 {
-    writeFile(QStringLiteral("friends.txt"), {{QStringLiteral("htmlfriends"), page}});
+    writeFile(kFriendsFile, {{QStringLiteral("htmlfriends"), page}});
 }
 
 void DataHandler::writeNewMessagesuData(const QString& page)
 {
-    writeFile(QStringLiteral("newmsgs.txt"), {{QStringLiteral("htmlmessages"), page}});
+    writeFile(kNewMessagesFile, {{QStringLiteral("htmlmessages"), page}});
 }
 
 void DataHandler::writeFriendProfile(const QString& page)
 {
-    writeFile(QStringLiteral("friendprofile.txt"), {{QStringLiteral("htmlfriendprofile"), page}});
+    writeFile(kFriendProfileFile, {{QStringLiteral("htmlfriendprofile"), page}});
 }

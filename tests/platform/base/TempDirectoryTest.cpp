@@ -87,13 +87,33 @@ TEST_F(TempDirectoryTest, ComesBackAfterThePlatformEmptiedIt)
     EXPECT_TRUE(QFileInfo(*first).isDir());
 }
 
-TEST_F(TempDirectoryTest, AnOwnFolderOpenToOthersIsClosed)
+// A folder that was there before is the user's own choice: it keeps its mode, and one that
+// others can write in (a shared folder) is not used.
+TEST_F(TempDirectoryTest, AFolderThatWasThereKeepsItsModeAndOneOthersCanWriteInIsRefused)
 {
-    QDir().mkpath(at("open"));
-    ::chmod(QFile::encodeName(at("open")).constData(), 0777);
-    Settings::override(Settings::Key::TempDir, at("open"));
-    EXPECT_EQ(TempDirectory::path(), at("open/"));
-    EXPECT_EQ(modeOf(at("open")), mode_t(0700));
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool used;
+    };
+    const Case cases[] = {
+        {"shared", 01777, false},         {"open", 0777, false},    {"group-writable", 0770, false},
+        {"others-writable", 0703, false}, {"readable", 0755, true}, {"own", 0700, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dir = at(QString::fromLatin1(c.name));
+        QDir().mkpath(dir);
+        ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), c.mode), 0);
+        Settings::override(Settings::Key::TempDir, dir);
+        EXPECT_EQ(TempDirectory::path(), c.used ? std::optional<QString>(dir + '/') : std::nullopt);
+        EXPECT_EQ(modeOf(dir), c.mode);
+        if (!c.used) {
+            EXPECT_TRUE(
+                storetest::readAll(platform::Log::filePath())
+                    .contains(("temporary directory " + dir + " not used: open to other users").toUtf8()));
+        }
+    }
 }
 
 // A shared temporary folder lets anyone make the name first; such a directory is not used.
