@@ -14,7 +14,7 @@ build: bootstrap
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # Every test, inside a private D-Bus session with an unlocked keyring for the credential tests,
-# then the concurrency tests again under ThreadSanitizer.
+# then the concurrency tests and one sign-in of the app again under ThreadSanitizer.
 test: build
 	@scripts/with-keyring ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-tsan
@@ -25,8 +25,9 @@ test-asan: bootstrap
 	@cmake --preset asan >/dev/null && cmake --build --preset asan -j $(JOBS)
 	@scripts/with-keyring ctest --preset asan -j $(JOBS)
 
-# ThreadSanitizer over the tests labelled concurrency; only their targets are built.
-TSAN_TARGETS = test_core_concurrency test_net_concurrency test_site_concurrency
+# ThreadSanitizer over the tests labelled concurrency and one sign-in of the app itself; only
+# their targets are built.
+TSAN_TARGETS = test_core_concurrency test_net_concurrency test_site_concurrency test_e2e
 test-tsan: bootstrap
 	@cmake --preset tsan >/dev/null && cmake --build --preset tsan -j $(JOBS) --target $(TSAN_TARGETS)
 	@scripts/with-keyring ctest --preset tsan -j $(JOBS)

@@ -104,13 +104,22 @@ void reportFailedLogin()
     });
 }
 
+// A fetch the main thread waited for brought no page: the controller tells the user. Callers on
+// other threads deal with the empty text themselves.
+void reportFailedFetch()
+{
+    if (!platform::RunLoop::isMainThread())
+        return;
+    if (auto* n = navigator())
+        n->fetchFailed();
+}
+
 struct Fetched {
     QString text;        // the answer's body; empty when none arrived
     bool isPage = false; // an answer with a success status
 };
 
-// A page fetch of getSyncData, with the overlay meanwhile. The main thread waits for it, so a
-// failure there is the user's to know about; other threads' callers deal with the empty text.
+// A page fetch of getSyncData, with the overlay meanwhile.
 Fetched fetchPage(const QString& prefix, const QString& path)
 {
     Fetched fetched;
@@ -136,9 +145,8 @@ Fetched fetchPage(const QString& prefix, const QString& path)
                     QStringLiteral("getSyncData : the site answered with status %1").arg(answer.status));
         }
     }
-    if (!fetched.isPage && platform::RunLoop::isMainThread())
-        if (auto* n = navigator())
-            n->fetchFailed();
+    if (!fetched.isPage)
+        reportFailedFetch();
     return fetched;
 }
 
