@@ -19,6 +19,16 @@ const QString kService = QStringLiteral("Lumiko");
 
 using LoginScreen = LaunchedAppTest;
 
+// A fault of the site double on the next login post alone.
+testsupport::SiteFault onTheLoginPost(const char* kind)
+{
+    testsupport::SiteFault fault;
+    fault.kind = QString::fromLatin1(kind);
+    fault.path = QStringLiteral("/dk?bk=GuestMainRB");
+    fault.count = 1;
+    return fault;
+}
+
 TEST_F(LoginScreen, IsLaidOutInItsFramesWithTheIconOverTheBadge)
 {
     launch();
@@ -237,12 +247,9 @@ TEST_F(LoginScreen, ComingBackFromTheSettingsMakesTheNextAnswerALoginAnswer)
 TEST_F(LoginScreen, ALoginThatFailsWhileTheSettingsAreOpenShowsNothingThere)
 {
     launch();
-    testsupport::SiteFault drop;
-    drop.kind = QStringLiteral("delay");
-    drop.ms = 1000;
-    drop.path = QStringLiteral("/dk?bk=GuestMainRB");
-    drop.count = 1;
-    ASSERT_TRUE(screentest::site().injectFault(drop));
+    testsupport::SiteFault delay = onTheLoginPost("delay");
+    delay.ms = 1000;
+    ASSERT_TRUE(screentest::site().injectFault(delay));
     platform::HttpClient::setTimeoutScaleForTesting(0.01); // the login post's 20 s: 0.2 s
     signIn(screentest::site().demoLogin(), screentest::site().demoPassword());
     login().flip();
@@ -308,11 +315,8 @@ TEST_F(RememberedLogin, AnAutomaticSignInThatGetsNoPageSaysSoOnceAndTheButtonWor
     const QString account = storetest::uniqueAccount(QStringLiteral("auto"));
     store.saveLoginData(account, QStringLiteral("secret-2"));
     store.saveAutoLoginState(QStringLiteral("TRUE"));
-    testsupport::SiteFault unavailable;
-    unavailable.kind = QStringLiteral("status500");
+    testsupport::SiteFault unavailable = onTheLoginPost("status500");
     unavailable.status = 503;
-    unavailable.path = QStringLiteral("/dk?bk=GuestMainRB");
-    unavailable.count = 1;
     ASSERT_TRUE(screentest::site().injectFault(unavailable));
     launch();
     ASSERT_FALSE(login().button()->isEnabled());

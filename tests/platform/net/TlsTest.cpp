@@ -65,16 +65,27 @@ private:
     std::thread m_thread;
 };
 
+// Every test has a certificate for 127.0.0.1 that nobody vouches for.
+class HttpClientTls : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QString error;
+        const auto made = makeCertificate(&error);
+        if (!made)
+            GTEST_SKIP() << error.toStdString();
+        certificate = *made;
+    }
+
+    Certificate certificate;
+};
+
 } // namespace
 
 // A site whose certificate nobody vouches for is never talked to.
-TEST(HttpClientTls, RefusesACertificateThatCannotBeVerified)
+TEST_F(HttpClientTls, RefusesACertificateThatCannotBeVerified)
 {
-    QString error;
-    const auto certificate = makeCertificate(&error);
-    if (!certificate)
-        GTEST_SKIP() << error.toStdString();
-    httplib::SSLServer server(certificate->cert.toUtf8().constData(), certificate->key.toUtf8().constData());
+    httplib::SSLServer server(certificate.cert.toUtf8().constData(), certificate.key.toUtf8().constData());
     ASSERT_TRUE(server.is_valid());
     server.set_keep_alive_timeout(1);
     bool answered = false;
@@ -98,13 +109,9 @@ TEST(HttpClientTls, RefusesACertificateThatCannotBeVerified)
 
 // Once on https, a redirect to plain http is refused before anything is asked there; redirects
 // that stay on https, or go up to it, are followed.
-TEST(HttpClientTls, ARedirectNeverLeavesHttpsForHttp)
+TEST_F(HttpClientTls, ARedirectNeverLeavesHttpsForHttp)
 {
-    QString error;
-    const auto certificate = makeCertificate(&error);
-    if (!certificate)
-        GTEST_SKIP() << error.toStdString();
-    httplib::SSLServer secure(certificate->cert.toUtf8().constData(), certificate->key.toUtf8().constData());
+    httplib::SSLServer secure(certificate.cert.toUtf8().constData(), certificate.key.toUtf8().constData());
     httplib::Server plain;
     ASSERT_TRUE(secure.is_valid());
     secure.set_keep_alive_timeout(1);
@@ -140,7 +147,7 @@ TEST(HttpClientTls, ARedirectNeverLeavesHttpsForHttp)
         std::string url;
         bool received;
     };
-    platform::HttpClient::setTrustedCertificatesForTesting(certificate->cert);
+    platform::HttpClient::setTrustedCertificatesForTesting(certificate.cert);
     for (const Case& c : {Case{"https to https", secureUrl + "/to-page", true},
                           Case{"http up to https", plainUrl + "/up", true},
                           Case{"https to http", secureUrl + "/to-plain", false},
