@@ -38,7 +38,7 @@ public:
 
     void applicationDidFinishLaunching() override;
 
-    // An answer page; under status 1 a login answer. Main thread.
+    // An answer page; under Status::LoginScreen a login answer. Main thread.
     void gotResult(const QString& page) override;
     // The login post brought no page: the site is in trouble; the login screen can be used again.
     void loginFailed() override;
@@ -46,9 +46,9 @@ public:
     void fetchFailed() override;
     // The session status as it stands, turned into a screen.
     void flipViews(const QString& page);
-    // Fetches the main page (or the notice's dismiss path under status 9 or 10) and dispatches it.
+    // Fetches the main page (under a new-message notice its dismiss path) and dispatches it.
     void loadmainmenu();
-    // The settings screen (status 17) and the login screen again (status 19).
+    // The settings screen (SettingsChosen) and the login screen again (LoginScreenChosen).
     void loadaboutscreen();
     void loadloginscreen();
 

@@ -82,7 +82,7 @@ MyView::~MyView()
 void MyView::viewDidLoad()
 {
     Globals& globals = Globals::sharedInstance();
-    globals.setGlobalCurrentStatus(1);
+    globals.setGlobalCurrentStatus(Globals::Status::LoginScreen);
     globals.setM_bSaveLoginDetails(false);
     mbHave3G_ = false;
     mbHaveWifi_ = false;
@@ -174,7 +174,7 @@ QRect MyView::loginButtonFrame()
 void MyView::viewWillAppear(bool animated)
 {
     platform::Screen::viewWillAppear(animated);
-    Globals::sharedInstance().setGlobalCurrentStatus(1);
+    Globals::sharedInstance().setGlobalCurrentStatus(Globals::Status::LoginScreen);
 }
 
 bool MyView::testnetwork()
@@ -255,7 +255,7 @@ void MyView::checkBoxSelect()
 
 void MyView::flip()
 {
-    Globals::sharedInstance().setGlobalCurrentStatus(17);
+    Globals::sharedInstance().setGlobalCurrentStatus(Globals::Status::SettingsChosen);
     if (MyAppDel2* controller = MyAppDel2::current())
         controller->loadaboutscreen();
 }

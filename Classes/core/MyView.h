@@ -25,7 +25,7 @@ public:
     MyView();
     ~MyView() override;
 
-    // Status 1 again each time the screen comes up: the next answer is a login answer.
+    // Status::LoginScreen again each time the screen comes up: the next answer is a login answer.
     void viewWillAppear(bool animated) override;
 
     // The login button and the automatic sign-in: checks the fields and starts a login.

@@ -40,13 +40,14 @@ void MessagesTable::viewDidLoad()
     platform::TableScreen::viewDidLoad();
     if (platform::NavigationStack* stack = navigationStack())
         stack->navigationBar()->setTintColor(PeopleTable::barColor());
-    // Under 10 the controller's next return to the main page goes through the notice's dismiss path.
+    // Under NewMessagesShown the controller's next return to the main page goes through the
+    // notice's dismiss path.
     if (mbNewMsgsLayout_) {
         setTitle(QStringLiteral("Hовые сообщения!"));
-        Globals::sharedInstance().setGlobalCurrentStatus(10);
+        Globals::sharedInstance().setGlobalCurrentStatus(Globals::Status::NewMessagesShown);
     } else {
         setTitle(QStringLiteral("Сообщения"));
-        Globals::sharedInstance().setGlobalCurrentStatus(8);
+        Globals::sharedInstance().setGlobalCurrentStatus(Globals::Status::DialogsShown);
     }
 }
 

@@ -104,7 +104,7 @@ void PeopleTable::commitDelete(platform::TableView& table, int row)
 
 void PeopleTable::flip()
 {
-    Globals::sharedInstance().setGlobalCurrentStatus(17);
+    Globals::sharedInstance().setGlobalCurrentStatus(Globals::Status::SettingsChosen);
     if (platform::NavigationStack* stack = navigationStack())
         stack->push(std::make_shared<FlipView>(), true);
 }
@@ -129,17 +129,17 @@ void PeopleTable::buildToolbar(const QList<ToolbarButton>& buttons)
 
 void PeopleTable::loadfriends()
 {
-    openSection(5, Globals::sharedInstance().friendsLink());
+    openSection(Globals::Status::FriendsChosen, Globals::sharedInstance().friendsLink());
 }
 
 void PeopleTable::loadmessages()
 {
-    openSection(7, Globals::sharedInstance().messagesLink());
+    openSection(Globals::Status::MessagesChosen, Globals::sharedInstance().messagesLink());
 }
 
 void PeopleTable::loadphotos()
 {
-    openSection(13, Globals::sharedInstance().photosLink());
+    openSection(Globals::Status::OwnAlbumChosen, Globals::sharedInstance().photosLink());
 }
 
 void PeopleTable::openSection(int status, const std::optional<QString>& link)

@@ -24,7 +24,7 @@ public:
     QList<Friends> displayedObjects() const { return m_displayedObjects; }
     void setDisplayedObjects(const QList<Friends>& list) { m_displayedObjects = list; }
 
-    // Opens the settings screen on this screen's stack (status 17).
+    // Opens the settings screen on this screen's stack (SettingsChosen).
     void flip();
 
     // The bottom toolbar. It is built but never shown: the sections it opens are reached from
@@ -32,7 +32,7 @@ public:
     platform::Toolbar* toolbar() const { return m_toolbar.get(); }
 
     // The toolbar's sections: each reads its page and hands it to the controller under the status
-    // that shows it (friends 5, messages 7, own photos 13).
+    // that shows it (FriendsChosen, MessagesChosen, OwnAlbumChosen).
     void loadfriends();
     void loadmessages();
     void loadphotos();

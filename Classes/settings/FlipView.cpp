@@ -49,7 +49,7 @@ FlipView::FlipView()
 
 void FlipView::viewDidLoad()
 {
-    Globals::sharedInstance().setGlobalCurrentStatus(18);
+    Globals::sharedInstance().setGlobalCurrentStatus(Globals::Status::SettingsShown);
     QWidget* v = view();
     v->setAutoFillBackground(true);
     QPalette palette = v->palette();
@@ -121,7 +121,7 @@ void FlipView::mailmefunc()
 
 void FlipView::flip()
 {
-    Globals::sharedInstance().setGlobalCurrentStatus(19);
+    Globals::sharedInstance().setGlobalCurrentStatus(Globals::Status::LoginScreenChosen);
     if (MyAppDel2* controller = MyAppDel2::current())
         controller->loadloginscreen();
 }

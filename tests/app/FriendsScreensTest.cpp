@@ -312,12 +312,13 @@ TEST_P(BothLists, FlipOpensANewSettingsScreenOnTheListsStack)
 {
     auto screen = GetParam().make();
     auto stack = show(screen);
-    Globals::sharedInstance().setGlobalCurrentStatus(5);
+    Globals::sharedInstance().setGlobalCurrentStatus(Globals::Status::FriendsChosen);
     screen->flip();
     settle();
     ASSERT_EQ(stack->count(), 2);
     EXPECT_NE(qobject_cast<FlipView*>(stack->topScreen()), nullptr);
-    EXPECT_EQ(Globals::sharedInstance().globalCurrentStatus(), 18) << "the settings screen is on display";
+    EXPECT_EQ(Globals::sharedInstance().globalCurrentStatus(), Globals::Status::SettingsShown)
+        << "the settings screen is on display";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, BothLists, ::testing::ValuesIn(kKinds),
@@ -424,9 +425,9 @@ TEST_F(FriendsTableOnTheSite, ToolbarSectionsHandTheirPageToTheControllerUnderTh
         int status;
         const char* target;
     } sections[] = {
-        {&PeopleTable::loadfriends, 5, "/dk?st.cmd=userFriends"},
-        {&PeopleTable::loadmessages, 7, "/dk?st.cmd=userDlgs"},
-        {&PeopleTable::loadphotos, 13, "/dk?st.cmd=userMenuPhoto"},
+        {&PeopleTable::loadfriends, Globals::Status::FriendsChosen, "/dk?st.cmd=userFriends"},
+        {&PeopleTable::loadmessages, Globals::Status::MessagesChosen, "/dk?st.cmd=userDlgs"},
+        {&PeopleTable::loadphotos, Globals::Status::OwnAlbumChosen, "/dk?st.cmd=userMenuPhoto"},
     };
     for (const auto& s : sections) {
         SCOPED_TRACE(s.target);
