@@ -80,11 +80,6 @@ MyAppDel2::MyAppDel2() : alive_(std::make_shared<MyAppDel2*>(this))
 // The screens go before the window that shows their views.
 MyAppDel2::~MyAppDel2() = default;
 
-MyAppDel2* MyAppDel2::current()
-{
-    return dynamic_cast<MyAppDel2*>(platform::Application::delegate());
-}
-
 void MyAppDel2::applicationDidFinishLaunching()
 {
     Globals::sharedInstance().setM_nKeepAliveTimer(
@@ -169,7 +164,7 @@ void MyAppDel2::flipViews(const QString& page)
     const int status = globals.globalCurrentStatus();
     switch (status) {
     case Status::MainPage: {
-        // The on-line list reads the main page and writes the section paths; a new home goes on top.
+        // The on-line list reads the main page and the section paths; a new home goes on top.
         mytableView_->setVars(page);
         auto home = std::make_shared<NewMainView>();
         home->setTitle(mParser->getuserName(page).value_or(QString()));

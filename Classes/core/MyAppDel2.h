@@ -23,18 +23,16 @@ class Window;
 } // namespace platform
 
 // The application controller: builds the window and the long-lived screens at start-up and is
-// the app's navigator. An answer page goes through gotResult, which judges a login answer and
-// looks for a new-message notice, and flipViews turns the session status into a screen. It also
-// owns the activity overlay the site client shows around each synchronous fetch.
+// the app's navigator; screens reach it through Navigator only. An answer page goes through
+// gotResult, which judges a login answer and looks for a new-message notice, and flipViews turns
+// the session status into a screen. It also owns the activity overlay the site client shows
+// around each synchronous fetch.
 class MyAppDel2 : public platform::ApplicationDelegate, public Navigator {
 public:
     MyAppDel2();
     ~MyAppDel2() override;
     MyAppDel2(const MyAppDel2&) = delete;
     MyAppDel2& operator=(const MyAppDel2&) = delete;
-
-    // The running controller, through the platform's application object; null before launch.
-    static MyAppDel2* current();
 
     void applicationDidFinishLaunching() override;
 
@@ -46,11 +44,9 @@ public:
     void fetchFailed() override;
     // The session status as it stands, turned into a screen.
     void flipViews(const QString& page);
-    // Fetches the main page (under a new-message notice its dismiss path) and dispatches it.
-    void loadmainmenu();
-    // The settings screen (SettingsChosen) and the login screen again (LoginScreenChosen).
-    void loadaboutscreen();
-    void loadloginscreen();
+    void loadmainmenu() override;
+    void loadaboutscreen() override;
+    void loadloginscreen() override;
 
     // From any thread; asked elsewhere than on the main thread, handed to it in order.
     void showActivityViewer() override;

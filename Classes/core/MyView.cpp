@@ -1,9 +1,9 @@
 #include "core/MyView.h"
 
 #include "core/AlertPrompt.h"
-#include "core/MyAppDel2.h"
 #include "core/model/DataHandler.h"
 #include "core/model/Globals.h"
+#include "core/model/Navigator.h"
 #include "core/model/WapConnector.h"
 #include "pictures/UIImage+Resizing.h"
 #include "platform/base/RunLoop.h"
@@ -256,8 +256,7 @@ void MyView::checkBoxSelect()
 void MyView::flip()
 {
     Globals::sharedInstance().setGlobalCurrentStatus(Globals::Status::SettingsChosen);
-    if (MyAppDel2* controller = MyAppDel2::current())
-        controller->loadaboutscreen();
+    Navigator::current().loadaboutscreen();
 }
 
 void MyView::textFieldDidBeginEditing(TextField* field)

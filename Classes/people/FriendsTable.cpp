@@ -1,6 +1,6 @@
 #include "people/FriendsTable.h"
 
-#include "core/MyAppDel2.h"
+#include "core/model/Navigator.h"
 #include "core/model/Parser.h"
 #include "core/model/WapConnector.h"
 #include "messaging/model/FriendMenuStructure.h"
@@ -33,6 +33,5 @@ void FriendsTable::setVars(const QString& page)
 
 void FriendsTable::loadmainmenu()
 {
-    if (MyAppDel2* controller = MyAppDel2::current())
-        controller->loadmainmenu();
+    Navigator::current().loadmainmenu();
 }

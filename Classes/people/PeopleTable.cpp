@@ -5,7 +5,6 @@
 #include "core/model/Parser.h"
 #include "core/model/WapConnector.h"
 #include "pictures/UIImage+Resizing.h"
-#include "platform/base/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/ImageView.h"
@@ -129,30 +128,16 @@ void PeopleTable::buildToolbar(const QList<ToolbarButton>& buttons)
 
 void PeopleTable::loadfriends()
 {
-    openSection(Globals::Status::FriendsChosen, Globals::sharedInstance().friendsLink());
+    Navigator::current().openSection(Globals::Status::FriendsChosen, Globals::sharedInstance().friendsLink());
 }
 
 void PeopleTable::loadmessages()
 {
-    openSection(Globals::Status::MessagesChosen, Globals::sharedInstance().messagesLink());
+    Navigator::current().openSection(Globals::Status::MessagesChosen,
+                                     Globals::sharedInstance().messagesLink());
 }
 
 void PeopleTable::loadphotos()
 {
-    openSection(Globals::Status::OwnAlbumChosen, Globals::sharedInstance().photosLink());
-}
-
-void PeopleTable::openSection(int status, const std::optional<QString>& link)
-{
-    Globals& globals = Globals::sharedInstance();
-    const int before = globals.globalCurrentStatus();
-    globals.setGlobalCurrentStatus(status);
-    const std::optional<QString> page = mWapConnector.getSyncPage(link.value_or(QString()));
-    if (!page) {
-        // The user has been told; the screen stays as it was, and so does the status.
-        globals.setGlobalCurrentStatus(before);
-        return;
-    }
-    if (auto* navigator = dynamic_cast<Navigator*>(platform::Application::delegate()))
-        navigator->gotResult(*page);
+    Navigator::current().openSection(Globals::Status::OwnAlbumChosen, Globals::sharedInstance().photosLink());
 }

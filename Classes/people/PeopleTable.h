@@ -9,7 +9,6 @@
 #include <QString>
 
 #include <memory>
-#include <optional>
 
 class Parser;
 class WapConnector;
@@ -67,7 +66,5 @@ protected:
     QList<Friends> m_displayedObjects;
 
 private:
-    void openSection(int status, const std::optional<QString>& link);
-
     std::unique_ptr<platform::Toolbar> m_toolbar;
 };

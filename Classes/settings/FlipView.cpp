@@ -1,8 +1,8 @@
 #include "settings/FlipView.h"
 
-#include "core/MyAppDel2.h"
 #include "core/model/DataHandler.h"
 #include "core/model/Globals.h"
+#include "core/model/Navigator.h"
 #include "home/MyWebView.h"
 #include "platform/base/Log.h"
 #include "platform/base/Settings.h"
@@ -122,8 +122,7 @@ void FlipView::mailmefunc()
 void FlipView::flip()
 {
     Globals::sharedInstance().setGlobalCurrentStatus(Globals::Status::LoginScreenChosen);
-    if (MyAppDel2* controller = MyAppDel2::current())
-        controller->loadloginscreen();
+    Navigator::current().loadloginscreen();
 }
 
 void FlipView::gotoweb()

@@ -324,6 +324,15 @@ TEST_P(BothLists, FlipOpensANewSettingsScreenOnTheListsStack)
 INSTANTIATE_TEST_SUITE_P(Screens, BothLists, ::testing::ValuesIn(kKinds),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The friends list goes back to the main page through whatever controller is in place.
+TEST_F(FriendsScreens, TheWayBackToTheMainPageIsAskedOfTheController)
+{
+    FriendsTable all;
+    all.loadmainmenu();
+    EXPECT_EQ(navigator->requests, QStringList{"loadmainmenu"});
+    EXPECT_TRUE(site().requests().isEmpty()) << "the controller fetches the page, not the list";
+}
+
 // The toolbars are built as the lists always had them, and kept off the screen.
 TEST_F(FriendsScreens, ToolbarsHoldTheirSectionButtonsBetweenFlexibleSpacesAndStayOffTheScreen)
 {
