@@ -16,6 +16,7 @@
 #include "platform/net/NetworkActivity.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/NavigationStack.h"
+#include "platform/ui/Style.h"
 #include "platform/ui/Window.h"
 #include "settings/FlipView.h"
 
@@ -87,7 +88,7 @@ void MyAppDel2::applicationDidFinishLaunching()
     mParser = &Parser::sharedInstance();
 
     window_ = std::make_unique<platform::Window>();
-    window_->setBackgroundColor(Qt::white);
+    window_->setBackgroundColor(platform::Style::screenBackground());
     mainViewController_ = std::make_shared<platform::NavigationStack>();
     myView_ = std::make_shared<MyView>();
     mytableView_ = std::make_shared<FirstTable>();

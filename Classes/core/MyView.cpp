@@ -28,26 +28,12 @@ using platform::TextField;
 
 namespace {
 
-QColor orange()
-{
-    return platform::Style::rgba(1.0, 0.419, 0.003, 1.0);
-}
-
-Label* orangeLabel(const QString& text, const QRect& frame, QWidget* parent)
-{
-    auto* label = new Label(text, parent);
-    label->setGeometry(frame);
-    label->setTextColor(orange());
-    label->setBackgroundColor(platform::Style::clear());
-    return label;
-}
-
 TextField* orangeField(const QRect& frame, TextField::KeyboardKind keyboard,
                        platform::TextFieldDelegate* target, QWidget* parent)
 {
     auto* field = new TextField(parent);
     field->setGeometry(frame);
-    field->setTextColor(orange());
+    field->setTextColor(platform::Style::accentText());
     field->setTextAlignment(Qt::AlignCenter);
     field->setBorderStyle(TextField::BorderStyle::RoundedRect);
     field->setKeyboardKind(keyboard);
@@ -119,14 +105,10 @@ void MyView::buildLayout()
     const int w = v->width();
     const int x = w * 15 / 100;
 
-    v->setAutoFillBackground(true);
-    QPalette palette = v->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    v->setPalette(palette);
+    platform::Style::setScreenBackground(*v);
     setTitle(QStringLiteral("Lumiko - Lite"));
     if (platform::NavigationStack* stack = navigationStack())
-        stack->navigationBar()->setTintColor(
-            platform::Style::rgba(162 / 255.0, 196 / 255.0, 55 / 255.0, 0.001));
+        stack->navigationBar()->setTintColor(platform::Style::barTint());
     setRightBarItem(platform::BarButtonItem::withPicture(
         QStringLiteral("settings.png"), platform::BarButtonItem::Style::Plain, [this] { flip(); }));
 
@@ -143,14 +125,17 @@ void MyView::buildLayout()
     checkBox_->setBackgroundColor(platform::Style::clear());
     checkBox_->onTouchUpInside([this] { checkBoxSelect(); });
 
-    orangeLabel(QStringLiteral("Запомнить логин и пароль"), QRect(w * 21 / 100, 252, 230, 30), v);
-    labelUserId_ = orangeLabel(QStringLiteral("Логин:"), QRect(x, 80, 230, 30), v);
-    labelPassword_ = orangeLabel(QStringLiteral("Пароль:"), QRect(x, 180, 230, 30), v);
+    new Label(QStringLiteral("Запомнить логин и пароль"), QRect(w * 21 / 100, 252, 230, 30),
+              platform::Style::accentText(), v);
+    labelUserId_ =
+        new Label(QStringLiteral("Логин:"), QRect(x, 80, 230, 30), platform::Style::accentText(), v);
+    labelPassword_ =
+        new Label(QStringLiteral("Пароль:"), QRect(x, 180, 230, 30), platform::Style::accentText(), v);
 
     button_ = new Button(Button::Type::RoundedRect, v);
     button_->setGeometry(loginButtonFrame());
     button_->setTitle(QStringLiteral("Логин"), Button::State::Normal);
-    button_->setTitleColor(orange(), Button::State::Normal);
+    button_->setTitleColor(platform::Style::accentText(), Button::State::Normal);
     button_->onTouchUpInside([this] { loginthreaded(); });
 
     textView_ = orangeField(QRect(x, 110, 230, 30), TextField::KeyboardKind::EmailAddress, this, v);

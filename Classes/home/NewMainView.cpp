@@ -40,7 +40,7 @@ platform::Toolbar* NewMainView::makeToolbar() const
 {
     auto* row = new platform::Toolbar;
     row->setGeometry(kToolbarFrame);
-    row->setTintColor(platform::Style::rgba(162 / 255.0, 196 / 255.0, 55 / 255.0, 0.001));
+    row->setTintColor(platform::Style::barTint());
     return row;
 }
 

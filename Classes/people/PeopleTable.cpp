@@ -31,11 +31,6 @@ PeopleTable::PeopleTable() : mParser(Parser::sharedInstance()), mWapConnector(Wa
 
 PeopleTable::~PeopleTable() = default;
 
-QColor PeopleTable::barColor()
-{
-    return platform::Style::rgba(0.517, 0.768, 0.188, 0.6);
-}
-
 void PeopleTable::loadView()
 {
     platform::TableScreen::loadView();
@@ -46,7 +41,7 @@ void PeopleTable::viewWillAppear(bool animated)
 {
     platform::TableScreen::viewWillAppear(animated);
     if (platform::NavigationStack* stack = navigationStack())
-        stack->navigationBar()->setTintColor(barColor());
+        stack->navigationBar()->setTintColor(platform::Style::listBarTint());
 }
 
 int PeopleTable::numberOfRows(platform::TableView&)
@@ -113,7 +108,7 @@ void PeopleTable::buildToolbar(const QList<ToolbarButton>& buttons)
     m_toolbar = std::make_unique<platform::Toolbar>();
     m_toolbar->setGeometry(0, platform::geometry::kScreenHeight - kToolbarHeight,
                            platform::geometry::kScreenWidth, kToolbarHeight);
-    m_toolbar->setTintColor(barColor());
+    m_toolbar->setTintColor(platform::Style::listBarTint());
     QList<platform::BarButtonItem*> items{platform::BarButtonItem::flexibleSpace()};
     for (const ToolbarButton& button : buttons) {
         auto* item =

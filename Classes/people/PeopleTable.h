@@ -4,7 +4,6 @@
 #include "platform/ui/TableScreen.h"
 #include "platform/ui/Toolbar.h"
 
-#include <QColor>
 #include <QList>
 #include <QString>
 
@@ -35,9 +34,6 @@ public:
     void loadfriends();
     void loadmessages();
     void loadphotos();
-
-    // Red 0.517, green 0.768, blue 0.188, alpha 0.6: the bars of the lists.
-    static QColor barColor();
 
     int numberOfRows(platform::TableView& table) override;
     platform::TableViewCell* cellForRow(platform::TableView& table, int row) override;

@@ -22,14 +22,6 @@ namespace {
 const QString kNever = QStringLiteral("100");
 constexpr int kNeverRow = 10;
 
-Label* blueLabel(const QString& text, const QRect& frame, QWidget* parent)
-{
-    auto* label = new Label(text, parent);
-    label->setGeometry(frame);
-    label->setTextColor(Qt::blue);
-    return label;
-}
-
 } // namespace
 
 FlipView::FlipView()
@@ -51,21 +43,19 @@ void FlipView::viewDidLoad()
 {
     Globals::sharedInstance().setGlobalCurrentStatus(Globals::Status::SettingsShown);
     QWidget* v = view();
-    v->setAutoFillBackground(true);
-    QPalette palette = v->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    v->setPalette(palette);
+    platform::Style::setScreenBackground(*v);
 
     // Added in this order: the switch's label and the switch, the period's label and picker,
     // the problem button, the name and version.
-    blueLabel(QStringLiteral("АвтоЛогин : "), QRect(35, 100, 150, 30), v);
+    new Label(QStringLiteral("АвтоЛогин : "), QRect(35, 100, 150, 30), platform::Style::labelText(), v);
     autologin_ = new platform::Switch(v);
     autologin_->setGeometry(180, 100, 60, 30);
     autologin_->setOn(DataHandler::sharedInstance().readAutoLoginState().compare(QLatin1String("TRUE"),
                                                                                  Qt::CaseInsensitive) == 0);
     autologin_->onValueChanged([this](bool) { switchchanged(); });
 
-    blueLabel(QStringLiteral("Проверять почту каждые :"), QRect(35, 140, 300, 30), v);
+    new Label(QStringLiteral("Проверять почту каждые :"), QRect(35, 140, 300, 30),
+              platform::Style::labelText(), v);
     pickerView_ = new platform::Picker(v);
     pickerView_->setGeometry(35, 170, 250, 160);
     pickerView_->setShowsSelectionIndicator(true);
@@ -77,7 +67,7 @@ void FlipView::viewDidLoad()
     problem->setGeometry(35, 360, 250, 40);
     problem->setPicture(QStringLiteral("bug.png"));
     problem->setTitle(QStringLiteral("Сообщить о проблеме"));
-    problem->setTitleColor(Qt::blue);
+    problem->setTitleColor(platform::Style::labelText());
     problem->onTouchUpInside([this] { mailmefunc(); });
 
     headerLabel_ = new Label(QStringLiteral("Lumiko - Lite 1.9.5"), v);

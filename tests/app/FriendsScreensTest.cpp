@@ -348,7 +348,7 @@ TEST_F(FriendsScreens, ToolbarsHoldTheirSectionButtonsBetweenFlexibleSpacesAndSt
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->geometry(), QRect(0, 430, 320, 50));
         EXPECT_EQ(bar->parentWidget(), nullptr);
-        EXPECT_EQ(bar->tintColor(), PeopleTable::barColor());
+        EXPECT_EQ(bar->tintColor(), Style::listBarTint());
         const QList<BarButtonItem*> items = bar->items();
         ASSERT_EQ(items.size(), pictures.size() + 2);
         EXPECT_EQ(items.front()->kind(), BarButtonItem::Kind::FlexibleSpace);
