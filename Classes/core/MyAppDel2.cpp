@@ -74,7 +74,7 @@ private:
 
 } // namespace
 
-MyAppDel2::MyAppDel2() : alive_(std::make_shared<MyAppDel2*>(this))
+MyAppDel2::MyAppDel2() : m_alive(std::make_shared<MyAppDel2*>(this))
 {
 }
 
@@ -147,11 +147,11 @@ void MyAppDel2::fetchFailed()
 
 void MyAppDel2::showSiteTrouble()
 {
-    if (siteTroubleAlert_ && siteTroubleAlert_->isVisible())
+    if (m_siteTroubleAlert && m_siteTroubleAlert->isVisible())
         return;
     auto* alert = new AlertPrompt(QStringLiteral("Ошибка"),
                                   QStringLiteral("Проблемы в системе, попробуйте через пару минут."));
-    siteTroubleAlert_ = alert;
+    m_siteTroubleAlert = alert;
     alert->show();
 }
 
@@ -244,7 +244,7 @@ void MyAppDel2::onMainThread(void (MyAppDel2::*fn)())
         (this->*fn)();
         return;
     }
-    platform::RunLoop::post([alive = std::weak_ptr<MyAppDel2*>(alive_), fn] {
+    platform::RunLoop::post([alive = std::weak_ptr<MyAppDel2*>(m_alive), fn] {
         if (const auto self = alive.lock())
             ((*self)->*fn)();
     });

@@ -94,8 +94,8 @@ private:
     Parser* mParser = nullptr;
     std::shared_ptr<NewMessageReceiver> mainScreen_;
     QPointer<QWidget> activityView_;
-    QPointer<QWidget> siteTroubleAlert_;
+    QPointer<QWidget> m_siteTroubleAlert;
 
     // Work handed to the main thread checks it before touching the controller.
-    const std::shared_ptr<MyAppDel2*> alive_;
+    const std::shared_ptr<MyAppDel2*> m_alive;
 };

@@ -127,9 +127,9 @@ void MyView::buildLayout()
 
     new Label(QStringLiteral("Запомнить логин и пароль"), QRect(w * 21 / 100, 252, 230, 30),
               platform::Style::accentText(), v);
-    labelUserId_ =
+    labelUserId =
         new Label(QStringLiteral("Логин:"), QRect(x, 80, 230, 30), platform::Style::accentText(), v);
-    labelPassword_ =
+    labelPassword =
         new Label(QStringLiteral("Пароль:"), QRect(x, 180, 230, 30), platform::Style::accentText(), v);
 
     button_ = new Button(Button::Type::RoundedRect, v);
@@ -167,20 +167,20 @@ bool MyView::testnetwork()
     using platform::Reachability;
     connect(&Reachability::notifications(), &platform::ReachabilityNotifications::reachabilityChanged, this,
             &MyView::reachabilityChanged, Qt::UniqueConnection);
-    internetReach_ = Reachability::reachabilityForInternetConnection();
-    internetReach_->startNotifier();
-    mbHave3G_ = reachable(*internetReach_);
-    wifiReach_ = Reachability::reachabilityForLocalWiFi();
-    wifiReach_->startNotifier();
-    mbHaveWifi_ = reachable(*wifiReach_);
+    internetReach = Reachability::reachabilityForInternetConnection();
+    internetReach->startNotifier();
+    mbHave3G_ = reachable(*internetReach);
+    wifiReach = Reachability::reachabilityForLocalWiFi();
+    wifiReach->startNotifier();
+    mbHaveWifi_ = reachable(*wifiReach);
     return mbHave3G_ || mbHaveWifi_;
 }
 
 void MyView::reachabilityChanged(platform::Reachability* note)
 {
-    if (note && note == internetReach_.get())
+    if (note && note == internetReach.get())
         mbHave3G_ = reachable(*note);
-    else if (note && note == wifiReach_.get())
+    else if (note && note == wifiReach.get())
         mbHaveWifi_ = reachable(*note);
 }
 
@@ -271,12 +271,12 @@ bool MyView::textFieldShouldReturn(TextField* field)
 void MyView::moveView(double dy)
 {
     // A move still under way counts as done: the next one starts where it ends.
-    const QRect from = keyboardMove_->to.value_or(view()->geometry());
+    const QRect from = m_keyboardMove->to.value_or(view()->geometry());
     const QRect to = from.translated(0, int(dy));
-    keyboardMove_->to = to;
-    const int generation = ++keyboardMove_->generation;
+    m_keyboardMove->to = to;
+    const int generation = ++m_keyboardMove->generation;
     platform::animateFrame(view(), to, kKeyboardMoveSeconds,
-                           [move = std::weak_ptr<KeyboardMove>(keyboardMove_), generation] {
+                           [move = std::weak_ptr<KeyboardMove>(m_keyboardMove), generation] {
                                if (const auto m = move.lock(); m && m->generation == generation)
                                    m->to.reset();
                            });

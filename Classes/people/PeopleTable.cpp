@@ -46,7 +46,7 @@ void PeopleTable::viewWillAppear(bool animated)
 
 int PeopleTable::numberOfRows(platform::TableView&)
 {
-    return int(m_displayedObjects.size());
+    return int(displayedObjects_.size());
 }
 
 platform::TableViewCell* PeopleTable::cellForRow(platform::TableView& table, int row)
@@ -57,7 +57,7 @@ platform::TableViewCell* PeopleTable::cellForRow(platform::TableView& table, int
         cell->textLabel()->setFont(QStringLiteral("Helvetica"), 16);
         cell->detailTextLabel()->setFont(QStringLiteral("Helvetica"), 14);
     }
-    const Friends& record = m_displayedObjects.at(row);
+    const Friends& record = displayedObjects_.at(row);
     cell->setAccessory(showsDisclosure(record) ? platform::TableViewCell::Accessory::DisclosureIndicator
                                                : platform::TableViewCell::Accessory::None);
     const QString name = record.friendsName().value_or(QString());
@@ -90,9 +90,9 @@ bool PeopleTable::canDeleteRow(platform::TableView&, int)
 
 void PeopleTable::commitDelete(platform::TableView& table, int row)
 {
-    if (row < 0 || row >= m_displayedObjects.size())
+    if (row < 0 || row >= displayedObjects_.size())
         return;
-    m_displayedObjects.removeAt(row);
+    displayedObjects_.removeAt(row);
     table.deleteRows({row}, platform::TableView::RowAnimation::Fade);
 }
 

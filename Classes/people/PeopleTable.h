@@ -19,8 +19,8 @@ class PeopleTable : public platform::TableScreen {
 public:
     ~PeopleTable() override;
 
-    QList<Friends> displayedObjects() const { return m_displayedObjects; }
-    void setDisplayedObjects(const QList<Friends>& list) { m_displayedObjects = list; }
+    QList<Friends> displayedObjects() const { return displayedObjects_; }
+    void setDisplayedObjects(const QList<Friends>& list) { displayedObjects_ = list; }
 
     // Opens the settings screen on this screen's stack (SettingsChosen).
     void flip();
@@ -59,7 +59,7 @@ protected:
 
     Parser& mParser;
     WapConnector& mWapConnector;
-    QList<Friends> m_displayedObjects;
+    QList<Friends> displayedObjects_;
 
 private:
     std::unique_ptr<platform::Toolbar> m_toolbar;

@@ -70,10 +70,10 @@ void FlipView::viewDidLoad()
     problem->setTitleColor(platform::Style::labelText());
     problem->onTouchUpInside([this] { mailmefunc(); });
 
-    headerLabel_ = new Label(QStringLiteral("Lumiko - Lite 1.9.5"), v);
-    headerLabel_->setGeometry(35, 40, 250, 40);
-    headerLabel_->setFont(QStringLiteral("Helvetica-Bold"), 20);
-    headerLabel_->setTextAlignment(Qt::AlignHCenter);
+    headerLabel = new Label(QStringLiteral("Lumiko - Lite 1.9.5"), v);
+    headerLabel->setGeometry(35, 40, 250, 40);
+    headerLabel->setFont(QStringLiteral("Helvetica-Bold"), 20);
+    headerLabel->setTextAlignment(Qt::AlignHCenter);
     setTitle(QStringLiteral("Настройки"));
 }
 

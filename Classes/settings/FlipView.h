@@ -37,7 +37,7 @@ private:
     // The row that shows the stored check period.
     int storedPeriodRow() const;
 
-    QPointer<platform::Label> headerLabel_;
+    QPointer<platform::Label> headerLabel;
     QPointer<platform::Switch> autologin_;
     QPointer<platform::Picker> pickerView_;
     const QStringList arrayRefreshrates_;

@@ -37,8 +37,8 @@ SendMailViewController::SendMailViewController() = default;
 
 SendMailViewController::~SendMailViewController()
 {
-    if (bodyField_)
-        bodyField_->setDelegate(nullptr);
+    if (m_bodyField)
+        m_bodyField->setDelegate(nullptr);
 }
 
 void SendMailViewController::viewDidLoad()
@@ -53,11 +53,11 @@ void SendMailViewController::viewDidLoad()
     why->setText(QStringLiteral("Проблема/Запрос V%1").arg(kVersion));
     why->setEditable(false);
     new platform::Label(QStringLiteral("О чём:"), QRect(30, 110, 250, 30), platform::Style::labelText(), v);
-    bodyField_ = addField(QRect(30, 135, 250, 150), v);
-    bodyField_->setReturnKey(TextField::ReturnKey::Done);
+    m_bodyField = addField(QRect(30, 135, 250, 150), v);
+    m_bodyField->setReturnKey(TextField::ReturnKey::Done);
     // At the top of the tall field, the text stays above the keyboard while it is typed.
-    bodyField_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    bodyField_->setDelegate(this);
+    m_bodyField->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_bodyField->setDelegate(this);
 
     auto* send = new platform::Button(platform::Button::Type::RoundedRect, v);
     send->setGeometry(150, 290, 130, 100);

@@ -140,7 +140,7 @@ WapConnector::WapConnector() : constatntHttpPrefix_(platform::Settings::siteUrl(
 
 QString WapConnector::getFirstCookie()
 {
-    const bool first = !firstCookieSent_.exchange(true);
+    const bool first = !m_firstCookieSent.exchange(true);
     HttpRequest request;
     request.url = first ? platform::Settings::firstCookieUrl() : constatntHttpPrefix_;
     request.headers = {{"Content-Type", "application/xhtml+xml; charset=UTF-8"}};
