@@ -26,8 +26,8 @@ using namespace platform;
 
 namespace {
 
-const QColor kOrange = Style::rgba(1.0, 0.419, 0.003);
-const QColor kBlue(0, 0, 255);
+const QColor kOrange = Style::accentText();
+const QColor kBlue = Style::labelText();
 const QColor kShade(236, 238, 241);
 
 Label* heading(QWidget* parent, const QString& text, int y)

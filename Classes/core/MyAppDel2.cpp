@@ -16,6 +16,7 @@
 #include "platform/net/NetworkActivity.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/NavigationStack.h"
+#include "platform/ui/Style.h"
 #include "platform/ui/Window.h"
 #include "settings/FlipView.h"
 
@@ -73,17 +74,12 @@ private:
 
 } // namespace
 
-MyAppDel2::MyAppDel2() : alive_(std::make_shared<MyAppDel2*>(this))
+MyAppDel2::MyAppDel2() : m_alive(std::make_shared<MyAppDel2*>(this))
 {
 }
 
 // The screens go before the window that shows their views.
 MyAppDel2::~MyAppDel2() = default;
-
-MyAppDel2* MyAppDel2::current()
-{
-    return dynamic_cast<MyAppDel2*>(platform::Application::delegate());
-}
 
 void MyAppDel2::applicationDidFinishLaunching()
 {
@@ -92,7 +88,7 @@ void MyAppDel2::applicationDidFinishLaunching()
     mParser = &Parser::sharedInstance();
 
     window_ = std::make_unique<platform::Window>();
-    window_->setBackgroundColor(Qt::white);
+    window_->setBackgroundColor(platform::Style::screenBackground());
     mainViewController_ = std::make_shared<platform::NavigationStack>();
     myView_ = std::make_shared<MyView>();
     mytableView_ = std::make_shared<FirstTable>();
@@ -114,8 +110,9 @@ void MyAppDel2::applicationDidFinishLaunching()
 
 void MyAppDel2::gotResult(const QString& page)
 {
+    using Status = Globals::Status;
     Globals& globals = Globals::sharedInstance();
-    if (globals.globalCurrentStatus() == 1) {
+    if (globals.globalCurrentStatus() == Status::LoginScreen) {
         platform::NetworkActivity::setVisible(false);
         const QString verdict = mParser->validteLogin(page);
         if (verdict.compare(QLatin1String("OK"), Qt::CaseInsensitive) != 0) {
@@ -123,10 +120,11 @@ void MyAppDel2::gotResult(const QString& page)
             (new AlertPrompt(QStringLiteral("Ошибка"), verdict))->show();
             return;
         }
-        globals.setGlobalCurrentStatus(2);
-        globals.setGlobalCurrentStatus(mParser->checkIfHaveNewMessagesAfterLogin(page) ? 9 : 3);
+        globals.setGlobalCurrentStatus(Status::LoginAccepted);
+        globals.setGlobalCurrentStatus(mParser->checkIfHaveNewMessagesAfterLogin(page) ? Status::NewMessage
+                                                                                       : Status::MainPage);
     } else if (mParser->checkIfHaveNewMessagesAfterLogin(page)) {
-        globals.setGlobalCurrentStatus(9);
+        globals.setGlobalCurrentStatus(Status::NewMessage);
     }
     flipViews(page);
 }
@@ -137,7 +135,7 @@ void MyAppDel2::loginFailed()
     if (myView_)
         myView_->loginDidFail();
     // Answered while the user was elsewhere (the settings), it is no verdict to show there.
-    if (Globals::sharedInstance().globalCurrentStatus() == 1)
+    if (Globals::sharedInstance().globalCurrentStatus() == Globals::Status::LoginScreen)
         showSiteTrouble();
 }
 
@@ -149,32 +147,38 @@ void MyAppDel2::fetchFailed()
 
 void MyAppDel2::showSiteTrouble()
 {
-    if (siteTroubleAlert_ && siteTroubleAlert_->isVisible())
+    if (m_siteTroubleAlert && m_siteTroubleAlert->isVisible())
         return;
     auto* alert = new AlertPrompt(QStringLiteral("Ошибка"),
                                   QStringLiteral("Проблемы в системе, попробуйте через пару минут."));
-    siteTroubleAlert_ = alert;
+    m_siteTroubleAlert = alert;
     alert->show();
 }
 
+// One row per status that shows a screen; any other status changes nothing. The messages list
+// (MessagesChosen) and the photo album (OwnAlbumChosen, FriendAlbumChosen) add their rows with
+// their screens.
 void MyAppDel2::flipViews(const QString& page)
 {
+    using Status = Globals::Status;
     Globals& globals = Globals::sharedInstance();
     const int status = globals.globalCurrentStatus();
     switch (status) {
-    case 3: {
+    case Status::MainPage: {
+        // The on-line list reads the main page and the section paths; a new home goes on top.
         mytableView_->setVars(page);
         auto home = std::make_shared<NewMainView>();
         home->setTitle(mParser->getuserName(page).value_or(QString()));
         mainViewController_->push(home, true);
         break;
     }
-    case 5:
+    case Status::FriendsChosen:
+        // The friends list in the main stack's place.
         myfriendsTable_->setVars(page);
         mainViewController_->replaceDisplayedView(friendsViewController_);
         break;
-    case 9: {
-        // The notice's message is read, then its dismiss path is fetched (status 9 makes
+    case Status::NewMessage: {
+        // The notice's message is read, then its dismiss path is fetched (NewMessage makes
         // loadmainmenu take it): the site closes the notice and answers with the main page,
         // which is dispatched in turn.
         mymsgsTable_->setVars(page, true);
@@ -184,18 +188,19 @@ void MyAppDel2::flipViews(const QString& page)
         loadmainmenu();
         break;
     }
-    case 17:
-        // Still on the stack when the login screen was put back in its place (status 19):
-        // the stack shows it again instead.
+    case Status::SettingsChosen:
+        // The settings screen pushed, then SettingsShown; still on the stack when the login screen
+        // was put back in its place (LoginScreenChosen), the stack shows it again instead.
         if (myFlipView_->navigationStack() == mainViewController_.get())
             mainViewController_->replaceDisplayedView(nullptr);
         else
             mainViewController_->push(myFlipView_, true);
-        globals.setGlobalCurrentStatus(18);
+        globals.setGlobalCurrentStatus(Status::SettingsShown);
         break;
-    case 19:
+    case Status::LoginScreenChosen:
+        // The login screen in the main stack's place, then LoginScreen.
         mainViewController_->replaceDisplayedView(myView_);
-        globals.setGlobalCurrentStatus(1);
+        globals.setGlobalCurrentStatus(Status::LoginScreen);
         break;
     default:
         break;
@@ -206,11 +211,14 @@ void MyAppDel2::flipViews(const QString& page)
 
 void MyAppDel2::loadmainmenu()
 {
+    using Status = Globals::Status;
     Globals& globals = Globals::sharedInstance();
     const int status = globals.globalCurrentStatus();
-    const QString path = status == 9 || status == 10 ? globals.globalGotoMainHtml().value_or(QString())
-                                                     : QStringLiteral("/dk?st.cmd=userMain");
-    globals.setGlobalCurrentStatus(3);
+    // Under a notice, its dismiss path: the site answers it with the main page.
+    const QString path = status == Status::NewMessage || status == Status::NewMessagesShown
+                             ? globals.globalGotoMainHtml().value_or(QString())
+                             : QStringLiteral("/dk?st.cmd=userMain");
+    globals.setGlobalCurrentStatus(Status::MainPage);
     const std::optional<QString> page = WapConnector::sharedInstance().getSyncPage(path);
     if (!page) {
         // The user has been told; the screen stays as it was, and so does the status.
@@ -236,7 +244,7 @@ void MyAppDel2::onMainThread(void (MyAppDel2::*fn)())
         (this->*fn)();
         return;
     }
-    platform::RunLoop::post([alive = std::weak_ptr<MyAppDel2*>(alive_), fn] {
+    platform::RunLoop::post([alive = std::weak_ptr<MyAppDel2*>(m_alive), fn] {
         if (const auto self = alive.lock())
             ((*self)->*fn)();
     });

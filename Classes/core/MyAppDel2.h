@@ -23,9 +23,10 @@ class Window;
 } // namespace platform
 
 // The application controller: builds the window and the long-lived screens at start-up and is
-// the app's navigator. An answer page goes through gotResult, which judges a login answer and
-// looks for a new-message notice, and flipViews turns the session status into a screen. It also
-// owns the activity overlay the site client shows around each synchronous fetch.
+// the app's navigator; screens reach it through Navigator only. An answer page goes through
+// gotResult, which judges a login answer and looks for a new-message notice, and flipViews turns
+// the session status into a screen. It also owns the activity overlay the site client shows
+// around each synchronous fetch.
 class MyAppDel2 : public platform::ApplicationDelegate, public Navigator {
 public:
     MyAppDel2();
@@ -33,12 +34,9 @@ public:
     MyAppDel2(const MyAppDel2&) = delete;
     MyAppDel2& operator=(const MyAppDel2&) = delete;
 
-    // The running controller, through the platform's application object; null before launch.
-    static MyAppDel2* current();
-
     void applicationDidFinishLaunching() override;
 
-    // An answer page; under status 1 a login answer. Main thread.
+    // An answer page; under Status::LoginScreen a login answer. Main thread.
     void gotResult(const QString& page) override;
     // The login post brought no page: the site is in trouble; the login screen can be used again.
     void loginFailed() override;
@@ -46,11 +44,9 @@ public:
     void fetchFailed() override;
     // The session status as it stands, turned into a screen.
     void flipViews(const QString& page);
-    // Fetches the main page (or the notice's dismiss path under status 9 or 10) and dispatches it.
-    void loadmainmenu();
-    // The settings screen (status 17) and the login screen again (status 19).
-    void loadaboutscreen();
-    void loadloginscreen();
+    void loadmainmenu() override;
+    void loadaboutscreen() override;
+    void loadloginscreen() override;
 
     // From any thread; asked elsewhere than on the main thread, handed to it in order.
     void showActivityViewer() override;
@@ -98,8 +94,8 @@ private:
     Parser* mParser = nullptr;
     std::shared_ptr<NewMessageReceiver> mainScreen_;
     QPointer<QWidget> activityView_;
-    QPointer<QWidget> siteTroubleAlert_;
+    QPointer<QWidget> m_siteTroubleAlert;
 
     // Work handed to the main thread checks it before touching the controller.
-    const std::shared_ptr<MyAppDel2*> alive_;
+    const std::shared_ptr<MyAppDel2*> m_alive;
 };

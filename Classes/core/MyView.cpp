@@ -1,9 +1,9 @@
 #include "core/MyView.h"
 
 #include "core/AlertPrompt.h"
-#include "core/MyAppDel2.h"
 #include "core/model/DataHandler.h"
 #include "core/model/Globals.h"
+#include "core/model/Navigator.h"
 #include "core/model/WapConnector.h"
 #include "pictures/UIImage+Resizing.h"
 #include "platform/base/RunLoop.h"
@@ -28,26 +28,12 @@ using platform::TextField;
 
 namespace {
 
-QColor orange()
-{
-    return platform::Style::rgba(1.0, 0.419, 0.003, 1.0);
-}
-
-Label* orangeLabel(const QString& text, const QRect& frame, QWidget* parent)
-{
-    auto* label = new Label(text, parent);
-    label->setGeometry(frame);
-    label->setTextColor(orange());
-    label->setBackgroundColor(platform::Style::clear());
-    return label;
-}
-
 TextField* orangeField(const QRect& frame, TextField::KeyboardKind keyboard,
                        platform::TextFieldDelegate* target, QWidget* parent)
 {
     auto* field = new TextField(parent);
     field->setGeometry(frame);
-    field->setTextColor(orange());
+    field->setTextColor(platform::Style::accentText());
     field->setTextAlignment(Qt::AlignCenter);
     field->setBorderStyle(TextField::BorderStyle::RoundedRect);
     field->setKeyboardKind(keyboard);
@@ -82,7 +68,7 @@ MyView::~MyView()
 void MyView::viewDidLoad()
 {
     Globals& globals = Globals::sharedInstance();
-    globals.setGlobalCurrentStatus(1);
+    globals.setGlobalCurrentStatus(Globals::Status::LoginScreen);
     globals.setM_bSaveLoginDetails(false);
     mbHave3G_ = false;
     mbHaveWifi_ = false;
@@ -119,14 +105,10 @@ void MyView::buildLayout()
     const int w = v->width();
     const int x = w * 15 / 100;
 
-    v->setAutoFillBackground(true);
-    QPalette palette = v->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    v->setPalette(palette);
+    platform::Style::setScreenBackground(*v);
     setTitle(QStringLiteral("Lumiko - Lite"));
     if (platform::NavigationStack* stack = navigationStack())
-        stack->navigationBar()->setTintColor(
-            platform::Style::rgba(162 / 255.0, 196 / 255.0, 55 / 255.0, 0.001));
+        stack->navigationBar()->setTintColor(platform::Style::barTint());
     setRightBarItem(platform::BarButtonItem::withPicture(
         QStringLiteral("settings.png"), platform::BarButtonItem::Style::Plain, [this] { flip(); }));
 
@@ -143,14 +125,17 @@ void MyView::buildLayout()
     checkBox_->setBackgroundColor(platform::Style::clear());
     checkBox_->onTouchUpInside([this] { checkBoxSelect(); });
 
-    orangeLabel(QStringLiteral("Запомнить логин и пароль"), QRect(w * 21 / 100, 252, 230, 30), v);
-    labelUserId_ = orangeLabel(QStringLiteral("Логин:"), QRect(x, 80, 230, 30), v);
-    labelPassword_ = orangeLabel(QStringLiteral("Пароль:"), QRect(x, 180, 230, 30), v);
+    new Label(QStringLiteral("Запомнить логин и пароль"), QRect(w * 21 / 100, 252, 230, 30),
+              platform::Style::accentText(), v);
+    labelUserId =
+        new Label(QStringLiteral("Логин:"), QRect(x, 80, 230, 30), platform::Style::accentText(), v);
+    labelPassword =
+        new Label(QStringLiteral("Пароль:"), QRect(x, 180, 230, 30), platform::Style::accentText(), v);
 
     button_ = new Button(Button::Type::RoundedRect, v);
     button_->setGeometry(loginButtonFrame());
     button_->setTitle(QStringLiteral("Логин"), Button::State::Normal);
-    button_->setTitleColor(orange(), Button::State::Normal);
+    button_->setTitleColor(platform::Style::accentText(), Button::State::Normal);
     button_->onTouchUpInside([this] { loginthreaded(); });
 
     textView_ = orangeField(QRect(x, 110, 230, 30), TextField::KeyboardKind::EmailAddress, this, v);
@@ -174,7 +159,7 @@ QRect MyView::loginButtonFrame()
 void MyView::viewWillAppear(bool animated)
 {
     platform::Screen::viewWillAppear(animated);
-    Globals::sharedInstance().setGlobalCurrentStatus(1);
+    Globals::sharedInstance().setGlobalCurrentStatus(Globals::Status::LoginScreen);
 }
 
 bool MyView::testnetwork()
@@ -182,20 +167,20 @@ bool MyView::testnetwork()
     using platform::Reachability;
     connect(&Reachability::notifications(), &platform::ReachabilityNotifications::reachabilityChanged, this,
             &MyView::reachabilityChanged, Qt::UniqueConnection);
-    internetReach_ = Reachability::reachabilityForInternetConnection();
-    internetReach_->startNotifier();
-    mbHave3G_ = reachable(*internetReach_);
-    wifiReach_ = Reachability::reachabilityForLocalWiFi();
-    wifiReach_->startNotifier();
-    mbHaveWifi_ = reachable(*wifiReach_);
+    internetReach = Reachability::reachabilityForInternetConnection();
+    internetReach->startNotifier();
+    mbHave3G_ = reachable(*internetReach);
+    wifiReach = Reachability::reachabilityForLocalWiFi();
+    wifiReach->startNotifier();
+    mbHaveWifi_ = reachable(*wifiReach);
     return mbHave3G_ || mbHaveWifi_;
 }
 
 void MyView::reachabilityChanged(platform::Reachability* note)
 {
-    if (note && note == internetReach_.get())
+    if (note && note == internetReach.get())
         mbHave3G_ = reachable(*note);
-    else if (note && note == wifiReach_.get())
+    else if (note && note == wifiReach.get())
         mbHaveWifi_ = reachable(*note);
 }
 
@@ -255,9 +240,8 @@ void MyView::checkBoxSelect()
 
 void MyView::flip()
 {
-    Globals::sharedInstance().setGlobalCurrentStatus(17);
-    if (MyAppDel2* controller = MyAppDel2::current())
-        controller->loadaboutscreen();
+    Globals::sharedInstance().setGlobalCurrentStatus(Globals::Status::SettingsChosen);
+    Navigator::current().loadaboutscreen();
 }
 
 void MyView::textFieldDidBeginEditing(TextField* field)
@@ -287,12 +271,12 @@ bool MyView::textFieldShouldReturn(TextField* field)
 void MyView::moveView(double dy)
 {
     // A move still under way counts as done: the next one starts where it ends.
-    const QRect from = keyboardMove_->to.value_or(view()->geometry());
+    const QRect from = m_keyboardMove->to.value_or(view()->geometry());
     const QRect to = from.translated(0, int(dy));
-    keyboardMove_->to = to;
-    const int generation = ++keyboardMove_->generation;
+    m_keyboardMove->to = to;
+    const int generation = ++m_keyboardMove->generation;
     platform::animateFrame(view(), to, kKeyboardMoveSeconds,
-                           [move = std::weak_ptr<KeyboardMove>(keyboardMove_), generation] {
+                           [move = std::weak_ptr<KeyboardMove>(m_keyboardMove), generation] {
                                if (const auto m = move.lock(); m && m->generation == generation)
                                    m->to.reset();
                            });

@@ -25,7 +25,7 @@ public:
     MyView();
     ~MyView() override;
 
-    // Status 1 again each time the screen comes up: the next answer is a login answer.
+    // Status::LoginScreen again each time the screen comes up: the next answer is a login answer.
     void viewWillAppear(bool animated) override;
 
     // The login button and the automatic sign-in: checks the fields and starts a login.
@@ -79,13 +79,13 @@ private:
     QPointer<platform::TextField> textView2_;
     QPointer<platform::Button> button_;
     double animatedDistance_ = 0;
-    QPointer<platform::Label> labelUserId_;
-    QPointer<platform::Label> labelPassword_;
+    QPointer<platform::Label> labelUserId;
+    QPointer<platform::Label> labelPassword;
     QString cookieValue_;
     DataHandler* mDataHandler = nullptr;
     WapConnector* mWapConnector = nullptr;
-    std::unique_ptr<platform::Reachability> internetReach_;
-    std::unique_ptr<platform::Reachability> wifiReach_;
+    std::unique_ptr<platform::Reachability> internetReach;
+    std::unique_ptr<platform::Reachability> wifiReach;
     bool mbHaveWifi_ = false;
     bool mbHave3G_ = false;
     QPointer<platform::Button> checkBox_;
@@ -96,5 +96,5 @@ private:
         std::optional<QRect> to;
         int generation = 0;
     };
-    const std::shared_ptr<KeyboardMove> keyboardMove_ = std::make_shared<KeyboardMove>();
+    const std::shared_ptr<KeyboardMove> m_keyboardMove = std::make_shared<KeyboardMove>();
 };

@@ -40,7 +40,7 @@ platform::Toolbar* NewMainView::makeToolbar() const
 {
     auto* row = new platform::Toolbar;
     row->setGeometry(kToolbarFrame);
-    row->setTintColor(platform::Style::rgba(162 / 255.0, 196 / 255.0, 55 / 255.0, 0.001));
+    row->setTintColor(platform::Style::barTint());
     return row;
 }
 
@@ -106,10 +106,10 @@ void NewMainView::viewDidLoad()
                                   {"less.png", &NewMainView::showLess}},
                                  kSecondRowButton));
 
-    adBanner_ = new platform::AdBanner(std::make_unique<MyAdMobDelegate>(), screen);
-    adBanner_->setGeometry(kBannerFrame);
-    adBanner_->raise();
-    adBanner_->show();
+    m_adBanner = new platform::AdBanner(std::make_unique<MyAdMobDelegate>(), screen);
+    m_adBanner->setGeometry(kBannerFrame);
+    m_adBanner->raise();
+    m_adBanner->show();
 }
 
 QString NewMainView::sectionAddress(const std::optional<QString>& link) const

@@ -52,7 +52,7 @@ public:
     MyWebView* webview() const { return webview_; }
     platform::BarButtonItem* mBackBtn() const { return mBackBtn_; }
     platform::BarButtonItem* mReloadBtn() const { return mReloadBtn_; }
-    platform::AdBanner* adBanner() const { return adBanner_; }
+    platform::AdBanner* adBanner() const { return m_adBanner; }
 
 protected:
     void viewDidLoad() override;
@@ -80,5 +80,5 @@ private:
     QPointer<MyWebView> webview_;
     QPointer<platform::BarButtonItem> mBackBtn_;
     QPointer<platform::BarButtonItem> mReloadBtn_;
-    QPointer<platform::AdBanner> adBanner_;
+    QPointer<platform::AdBanner> m_adBanner;
 };

@@ -4,11 +4,11 @@
 #include "core/model/Globals.h"
 #include "core/model/Parser.h"
 #include "messaging/MsgsTableCell.h"
-#include "people/PeopleTable.h"
 #include "platform/base/Log.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationStack.h"
+#include "platform/ui/Style.h"
 
 namespace {
 
@@ -39,14 +39,15 @@ void MessagesTable::viewDidLoad()
 {
     platform::TableScreen::viewDidLoad();
     if (platform::NavigationStack* stack = navigationStack())
-        stack->navigationBar()->setTintColor(PeopleTable::barColor());
-    // Under 10 the controller's next return to the main page goes through the notice's dismiss path.
+        stack->navigationBar()->setTintColor(platform::Style::listBarTint());
+    // Under NewMessagesShown the controller's next return to the main page goes through the
+    // notice's dismiss path.
     if (mbNewMsgsLayout_) {
         setTitle(QStringLiteral("Hовые сообщения!"));
-        Globals::sharedInstance().setGlobalCurrentStatus(10);
+        Globals::sharedInstance().setGlobalCurrentStatus(Globals::Status::NewMessagesShown);
     } else {
         setTitle(QStringLiteral("Сообщения"));
-        Globals::sharedInstance().setGlobalCurrentStatus(8);
+        Globals::sharedInstance().setGlobalCurrentStatus(Globals::Status::DialogsShown);
     }
 }
 
@@ -65,7 +66,7 @@ platform::TableViewCell* MessagesTable::cellForRow(platform::TableView& table, i
         cell->textLabel()->setFont(QStringLiteral("Helvetica"), 10);
         platform::Label* detail = cell->detailTextLabel();
         detail->setFont(QStringLiteral("Helvetica"), 12);
-        detail->setTextColor(Qt::blue);
+        detail->setTextColor(platform::Style::labelText());
         detail->setNumberOfLines(1);
         detail->setLineBreak(platform::Label::LineBreak::TruncateTail);
     }

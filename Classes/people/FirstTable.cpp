@@ -20,8 +20,8 @@ bool FirstTable::isPlaceholder(const Friends& record)
 
 void FirstTable::setVars(const QString& page)
 {
-    m_displayedObjects = mParser.extractFriends(page);
-    for (Friends& record : m_displayedObjects) {
+    displayedObjects_ = mParser.extractFriends(page);
+    for (Friends& record : displayedObjects_) {
         if (isPlaceholder(record)) {
             // Only the first stand-in is marked; what follows it stays as read.
             record.setFriendsStatus(QStringLiteral("offline"));
@@ -52,9 +52,9 @@ bool FirstTable::showsDisclosure(const Friends& record) const
 
 void FirstTable::didSelectRow(platform::TableView& table, int row)
 {
-    if (row < 0 || row >= m_displayedObjects.size())
+    if (row < 0 || row >= displayedObjects_.size())
         return;
-    if (isPlaceholder(m_displayedObjects.at(row))) {
+    if (isPlaceholder(displayedObjects_.at(row))) {
         table.deselectRow(row);
         return;
     }

@@ -1,6 +1,6 @@
 #include "people/FriendsTable.h"
 
-#include "core/MyAppDel2.h"
+#include "core/model/Navigator.h"
 #include "core/model/Parser.h"
 #include "core/model/WapConnector.h"
 #include "messaging/model/FriendMenuStructure.h"
@@ -18,7 +18,7 @@ void FriendsTable::setVars(const QString& page)
     platform::Log::line(QStringLiteral("FriendsTable: setVars"));
     FriendMenuStructure& menu = FriendMenuStructure::sharedInstance();
     menu.setBAddPageLinks(true); // the first page's links to the others are collected
-    m_displayedObjects = mParser.extractFriends(page);
+    displayedObjects_ = mParser.extractFriends(page);
 
     // The further pages are read without collecting links of their own.
     for (qsizetype i = 0;; ++i) {
@@ -27,12 +27,11 @@ void FriendsTable::setVars(const QString& page)
             break;
         const QString next = mWapConnector.getSyncData(links->at(i));
         menu.setBAddPageLinks(false);
-        m_displayedObjects.append(mParser.extractFriends(next));
+        displayedObjects_.append(mParser.extractFriends(next));
     }
 }
 
 void FriendsTable::loadmainmenu()
 {
-    if (MyAppDel2* controller = MyAppDel2::current())
-        controller->loadmainmenu();
+    Navigator::current().loadmainmenu();
 }

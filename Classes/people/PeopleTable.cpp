@@ -5,7 +5,6 @@
 #include "core/model/Parser.h"
 #include "core/model/WapConnector.h"
 #include "pictures/UIImage+Resizing.h"
-#include "platform/base/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/ImageView.h"
@@ -32,11 +31,6 @@ PeopleTable::PeopleTable() : mParser(Parser::sharedInstance()), mWapConnector(Wa
 
 PeopleTable::~PeopleTable() = default;
 
-QColor PeopleTable::barColor()
-{
-    return platform::Style::rgba(0.517, 0.768, 0.188, 0.6);
-}
-
 void PeopleTable::loadView()
 {
     platform::TableScreen::loadView();
@@ -47,12 +41,12 @@ void PeopleTable::viewWillAppear(bool animated)
 {
     platform::TableScreen::viewWillAppear(animated);
     if (platform::NavigationStack* stack = navigationStack())
-        stack->navigationBar()->setTintColor(barColor());
+        stack->navigationBar()->setTintColor(platform::Style::listBarTint());
 }
 
 int PeopleTable::numberOfRows(platform::TableView&)
 {
-    return int(m_displayedObjects.size());
+    return int(displayedObjects_.size());
 }
 
 platform::TableViewCell* PeopleTable::cellForRow(platform::TableView& table, int row)
@@ -63,7 +57,7 @@ platform::TableViewCell* PeopleTable::cellForRow(platform::TableView& table, int
         cell->textLabel()->setFont(QStringLiteral("Helvetica"), 16);
         cell->detailTextLabel()->setFont(QStringLiteral("Helvetica"), 14);
     }
-    const Friends& record = m_displayedObjects.at(row);
+    const Friends& record = displayedObjects_.at(row);
     cell->setAccessory(showsDisclosure(record) ? platform::TableViewCell::Accessory::DisclosureIndicator
                                                : platform::TableViewCell::Accessory::None);
     const QString name = record.friendsName().value_or(QString());
@@ -96,15 +90,15 @@ bool PeopleTable::canDeleteRow(platform::TableView&, int)
 
 void PeopleTable::commitDelete(platform::TableView& table, int row)
 {
-    if (row < 0 || row >= m_displayedObjects.size())
+    if (row < 0 || row >= displayedObjects_.size())
         return;
-    m_displayedObjects.removeAt(row);
+    displayedObjects_.removeAt(row);
     table.deleteRows({row}, platform::TableView::RowAnimation::Fade);
 }
 
 void PeopleTable::flip()
 {
-    Globals::sharedInstance().setGlobalCurrentStatus(17);
+    Globals::sharedInstance().setGlobalCurrentStatus(Globals::Status::SettingsChosen);
     if (platform::NavigationStack* stack = navigationStack())
         stack->push(std::make_shared<FlipView>(), true);
 }
@@ -114,7 +108,7 @@ void PeopleTable::buildToolbar(const QList<ToolbarButton>& buttons)
     m_toolbar = std::make_unique<platform::Toolbar>();
     m_toolbar->setGeometry(0, platform::geometry::kScreenHeight - kToolbarHeight,
                            platform::geometry::kScreenWidth, kToolbarHeight);
-    m_toolbar->setTintColor(barColor());
+    m_toolbar->setTintColor(platform::Style::listBarTint());
     QList<platform::BarButtonItem*> items{platform::BarButtonItem::flexibleSpace()};
     for (const ToolbarButton& button : buttons) {
         auto* item =
@@ -129,30 +123,16 @@ void PeopleTable::buildToolbar(const QList<ToolbarButton>& buttons)
 
 void PeopleTable::loadfriends()
 {
-    openSection(5, Globals::sharedInstance().friendsLink());
+    Navigator::current().openSection(Globals::Status::FriendsChosen, Globals::sharedInstance().friendsLink());
 }
 
 void PeopleTable::loadmessages()
 {
-    openSection(7, Globals::sharedInstance().messagesLink());
+    Navigator::current().openSection(Globals::Status::MessagesChosen,
+                                     Globals::sharedInstance().messagesLink());
 }
 
 void PeopleTable::loadphotos()
 {
-    openSection(13, Globals::sharedInstance().photosLink());
-}
-
-void PeopleTable::openSection(int status, const std::optional<QString>& link)
-{
-    Globals& globals = Globals::sharedInstance();
-    const int before = globals.globalCurrentStatus();
-    globals.setGlobalCurrentStatus(status);
-    const std::optional<QString> page = mWapConnector.getSyncPage(link.value_or(QString()));
-    if (!page) {
-        // The user has been told; the screen stays as it was, and so does the status.
-        globals.setGlobalCurrentStatus(before);
-        return;
-    }
-    if (auto* navigator = dynamic_cast<Navigator*>(platform::Application::delegate()))
-        navigator->gotResult(*page);
+    Navigator::current().openSection(Globals::Status::OwnAlbumChosen, Globals::sharedInstance().photosLink());
 }

@@ -4,12 +4,10 @@
 #include "platform/ui/TableScreen.h"
 #include "platform/ui/Toolbar.h"
 
-#include <QColor>
 #include <QList>
 #include <QString>
 
 #include <memory>
-#include <optional>
 
 class Parser;
 class WapConnector;
@@ -21,10 +19,10 @@ class PeopleTable : public platform::TableScreen {
 public:
     ~PeopleTable() override;
 
-    QList<Friends> displayedObjects() const { return m_displayedObjects; }
-    void setDisplayedObjects(const QList<Friends>& list) { m_displayedObjects = list; }
+    QList<Friends> displayedObjects() const { return displayedObjects_; }
+    void setDisplayedObjects(const QList<Friends>& list) { displayedObjects_ = list; }
 
-    // Opens the settings screen on this screen's stack (status 17).
+    // Opens the settings screen on this screen's stack (SettingsChosen).
     void flip();
 
     // The bottom toolbar. It is built but never shown: the sections it opens are reached from
@@ -32,13 +30,10 @@ public:
     platform::Toolbar* toolbar() const { return m_toolbar.get(); }
 
     // The toolbar's sections: each reads its page and hands it to the controller under the status
-    // that shows it (friends 5, messages 7, own photos 13).
+    // that shows it (FriendsChosen, MessagesChosen, OwnAlbumChosen).
     void loadfriends();
     void loadmessages();
     void loadphotos();
-
-    // Red 0.517, green 0.768, blue 0.188, alpha 0.6: the bars of the lists.
-    static QColor barColor();
 
     int numberOfRows(platform::TableView& table) override;
     platform::TableViewCell* cellForRow(platform::TableView& table, int row) override;
@@ -64,10 +59,8 @@ protected:
 
     Parser& mParser;
     WapConnector& mWapConnector;
-    QList<Friends> m_displayedObjects;
+    QList<Friends> displayedObjects_;
 
 private:
-    void openSection(int status, const std::optional<QString>& link);
-
     std::unique_ptr<platform::Toolbar> m_toolbar;
 };

@@ -1,8 +1,8 @@
 #include "settings/FlipView.h"
 
-#include "core/MyAppDel2.h"
 #include "core/model/DataHandler.h"
 #include "core/model/Globals.h"
+#include "core/model/Navigator.h"
 #include "home/MyWebView.h"
 #include "platform/base/Log.h"
 #include "platform/base/Settings.h"
@@ -21,14 +21,6 @@ namespace {
 // "Never check" is stored as 100 minutes.
 const QString kNever = QStringLiteral("100");
 constexpr int kNeverRow = 10;
-
-Label* blueLabel(const QString& text, const QRect& frame, QWidget* parent)
-{
-    auto* label = new Label(text, parent);
-    label->setGeometry(frame);
-    label->setTextColor(Qt::blue);
-    return label;
-}
 
 } // namespace
 
@@ -49,23 +41,21 @@ FlipView::FlipView()
 
 void FlipView::viewDidLoad()
 {
-    Globals::sharedInstance().setGlobalCurrentStatus(18);
+    Globals::sharedInstance().setGlobalCurrentStatus(Globals::Status::SettingsShown);
     QWidget* v = view();
-    v->setAutoFillBackground(true);
-    QPalette palette = v->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    v->setPalette(palette);
+    platform::Style::setScreenBackground(*v);
 
     // Added in this order: the switch's label and the switch, the period's label and picker,
     // the problem button, the name and version.
-    blueLabel(QStringLiteral("АвтоЛогин : "), QRect(35, 100, 150, 30), v);
+    new Label(QStringLiteral("АвтоЛогин : "), QRect(35, 100, 150, 30), platform::Style::labelText(), v);
     autologin_ = new platform::Switch(v);
     autologin_->setGeometry(180, 100, 60, 30);
     autologin_->setOn(DataHandler::sharedInstance().readAutoLoginState().compare(QLatin1String("TRUE"),
                                                                                  Qt::CaseInsensitive) == 0);
     autologin_->onValueChanged([this](bool) { switchchanged(); });
 
-    blueLabel(QStringLiteral("Проверять почту каждые :"), QRect(35, 140, 300, 30), v);
+    new Label(QStringLiteral("Проверять почту каждые :"), QRect(35, 140, 300, 30),
+              platform::Style::labelText(), v);
     pickerView_ = new platform::Picker(v);
     pickerView_->setGeometry(35, 170, 250, 160);
     pickerView_->setShowsSelectionIndicator(true);
@@ -77,13 +67,13 @@ void FlipView::viewDidLoad()
     problem->setGeometry(35, 360, 250, 40);
     problem->setPicture(QStringLiteral("bug.png"));
     problem->setTitle(QStringLiteral("Сообщить о проблеме"));
-    problem->setTitleColor(Qt::blue);
+    problem->setTitleColor(platform::Style::labelText());
     problem->onTouchUpInside([this] { mailmefunc(); });
 
-    headerLabel_ = new Label(QStringLiteral("Lumiko - Lite 1.9.5"), v);
-    headerLabel_->setGeometry(35, 40, 250, 40);
-    headerLabel_->setFont(QStringLiteral("Helvetica-Bold"), 20);
-    headerLabel_->setTextAlignment(Qt::AlignHCenter);
+    headerLabel = new Label(QStringLiteral("Lumiko - Lite 1.9.5"), v);
+    headerLabel->setGeometry(35, 40, 250, 40);
+    headerLabel->setFont(QStringLiteral("Helvetica-Bold"), 20);
+    headerLabel->setTextAlignment(Qt::AlignHCenter);
     setTitle(QStringLiteral("Настройки"));
 }
 
@@ -121,9 +111,8 @@ void FlipView::mailmefunc()
 
 void FlipView::flip()
 {
-    Globals::sharedInstance().setGlobalCurrentStatus(19);
-    if (MyAppDel2* controller = MyAppDel2::current())
-        controller->loadloginscreen();
+    Globals::sharedInstance().setGlobalCurrentStatus(Globals::Status::LoginScreenChosen);
+    Navigator::current().loadloginscreen();
 }
 
 void FlipView::gotoweb()

@@ -19,7 +19,7 @@ public:
     void switchchanged();
     // The problem button: pushes a new problem report.
     void mailmefunc();
-    // Back to the login screen through the controller (status 19); no control calls it.
+    // Back to the login screen through the controller (LoginScreenChosen); no control calls it.
     void flip();
     // The maker's web page on a screen of its own; no control calls it.
     void gotoweb();
@@ -37,7 +37,7 @@ private:
     // The row that shows the stored check period.
     int storedPeriodRow() const;
 
-    QPointer<platform::Label> headerLabel_;
+    QPointer<platform::Label> headerLabel;
     QPointer<platform::Switch> autologin_;
     QPointer<platform::Picker> pickerView_;
     const QStringList arrayRefreshrates_;

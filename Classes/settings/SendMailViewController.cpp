@@ -7,6 +7,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/OpenUrl.h"
+#include "platform/ui/Style.h"
 
 #include <QUrl>
 
@@ -15,13 +16,6 @@ using platform::TextField;
 namespace {
 
 const QString kVersion = QStringLiteral("1.9.5 Lite");
-
-void addLabel(const QString& text, int y, QWidget* parent)
-{
-    auto* label = new platform::Label(text, parent);
-    label->setGeometry(30, y, 250, 30);
-    label->setTextColor(Qt::blue);
-}
 
 TextField* addField(const QRect& frame, QWidget* parent)
 {
@@ -43,27 +37,27 @@ SendMailViewController::SendMailViewController() = default;
 
 SendMailViewController::~SendMailViewController()
 {
-    if (bodyField_)
-        bodyField_->setDelegate(nullptr);
+    if (m_bodyField)
+        m_bodyField->setDelegate(nullptr);
 }
 
 void SendMailViewController::viewDidLoad()
 {
     QWidget* v = view();
-    addLabel(QStringLiteral("Кому:"), 0, v);
+    new platform::Label(QStringLiteral("Кому:"), QRect(30, 0, 250, 30), platform::Style::labelText(), v);
     TextField* to = addField(QRect(30, 25, 250, 30), v);
     to->setText(platform::Settings::supportAddress());
     to->setEditable(false);
-    addLabel(QStringLiteral("Зачем:"), 55, v);
+    new platform::Label(QStringLiteral("Зачем:"), QRect(30, 55, 250, 30), platform::Style::labelText(), v);
     TextField* why = addField(QRect(30, 80, 250, 30), v);
     why->setText(QStringLiteral("Проблема/Запрос V%1").arg(kVersion));
     why->setEditable(false);
-    addLabel(QStringLiteral("О чём:"), 110, v);
-    bodyField_ = addField(QRect(30, 135, 250, 150), v);
-    bodyField_->setReturnKey(TextField::ReturnKey::Done);
+    new platform::Label(QStringLiteral("О чём:"), QRect(30, 110, 250, 30), platform::Style::labelText(), v);
+    m_bodyField = addField(QRect(30, 135, 250, 150), v);
+    m_bodyField->setReturnKey(TextField::ReturnKey::Done);
     // At the top of the tall field, the text stays above the keyboard while it is typed.
-    bodyField_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    bodyField_->setDelegate(this);
+    m_bodyField->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_bodyField->setDelegate(this);
 
     auto* send = new platform::Button(platform::Button::Type::RoundedRect, v);
     send->setGeometry(150, 290, 130, 100);

@@ -34,5 +34,5 @@ protected:
 
 private:
     std::optional<QString> mailbody_;
-    QPointer<platform::TextField> bodyField_;
+    QPointer<platform::TextField> m_bodyField;
 };

@@ -32,6 +32,10 @@ public:
     void gotResult(const QString& page) override { answer = page; }
     void loginFailed() override {}
     void fetchFailed() override {}
+    // The site client asks for none of the screens.
+    void loadmainmenu() override {}
+    void loadaboutscreen() override {}
+    void loadloginscreen() override {}
     void showActivityViewer() override {}
     void hideActivityViewer() override {}
     std::optional<QString> answer;

@@ -105,7 +105,7 @@ void Alert::show()
         deleteLater();
         return;
     }
-    window->addAlert(this);
+    window->addModalLayer(this);
     if (!shownAlerts().contains(this))
         shownAlerts().append(this);
     relayout();

@@ -52,6 +52,13 @@ Label::Label(const QString& text, QWidget* parent) : QLabel(parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+Label::Label(const QString& text, const QRect& frame, const QColor& textColor, QWidget* parent)
+    : Label(text, parent)
+{
+    setGeometry(frame);
+    m_textColor = textColor;
+}
+
 void Label::setFont(const QString& name, double size)
 {
     QLabel::setFont(Style::font(name, size));

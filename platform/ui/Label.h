@@ -23,6 +23,8 @@ public:
 
     explicit Label(QWidget* parent = nullptr);
     explicit Label(const QString& text, QWidget* parent = nullptr);
+    // The way screens make their labels: text in a frame, in one of Style's colours.
+    Label(const QString& text, const QRect& frame, const QColor& textColor, QWidget* parent);
 
     using QLabel::setFont;
     // "Helvetica" or "Helvetica-Bold" at a size in points (see Style::font).

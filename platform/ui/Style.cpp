@@ -24,6 +24,44 @@ QColor clear()
     return QColor(0, 0, 0, 0);
 }
 
+QColor barTint()
+{
+    return rgba(162 / 255.0, 196 / 255.0, 55 / 255.0, 0.001);
+}
+
+QColor listBarTint()
+{
+    return rgba(0.517, 0.768, 0.188, 0.6);
+}
+
+QColor accentText()
+{
+    return rgba(1.0, 0.419, 0.003);
+}
+
+QColor labelText()
+{
+    return QColor(0, 0, 255);
+}
+
+QColor chatText()
+{
+    return rgba(0.6, 0.41, 0.027);
+}
+
+QColor screenBackground()
+{
+    return Qt::white;
+}
+
+void setScreenBackground(QWidget& view)
+{
+    view.setAutoFillBackground(true);
+    QPalette palette = view.palette();
+    palette.setColor(QPalette::Window, screenBackground());
+    view.setPalette(palette);
+}
+
 QFont font(const QString& name, double size)
 {
     static const QString boldEnding = QStringLiteral("-Bold");

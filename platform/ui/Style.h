@@ -22,6 +22,23 @@ QColor rgba(double red, double green, double blue, double alpha = 1.0);
 // The colour with all four components 0: nothing is drawn.
 QColor clear();
 
+// The app's colours by role. Screens use these names, never the numbers.
+// The bars of the login and home screens: the app's green, all but transparent (alpha 0.001).
+QColor barTint();
+// The bars of the lists: red 0.517, green 0.768, blue 0.188, alpha 0.6.
+QColor listBarTint();
+// The orange of the login screen's labels, fields and button title.
+QColor accentText();
+// The blue of labels and titles on the settings, report and message screens.
+QColor labelText();
+// The brown of the other side's lines in a chat: red 0.6, green 0.41, blue 0.027.
+QColor chatText();
+// The screens' background: white.
+QColor screenBackground();
+
+// Gives a screen's view the screens' background, drawn under everything on it.
+void setScreenBackground(QWidget& view);
+
 // "Helvetica" or "Helvetica-Bold" (any "-Bold" ending picks the bold face of the family before it)
 // at a size in points. fontconfig resolves the family to a metric-compatible free font.
 QFont font(const QString& name, double size);

@@ -1,6 +1,5 @@
 #include "platform/ui/Window.h"
 
-#include "platform/ui/Alert.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationBar.h"
@@ -85,8 +84,8 @@ bool Window::isSystemLayer(const QObject* child) const
 {
     if (child == m_statusBar || child == m_keyboard)
         return true;
-    for (const auto& alert : m_alerts)
-        if (alert == child)
+    for (const auto& layer : m_modalLayers)
+        if (layer == child)
             return true;
     return false;
 }
@@ -95,9 +94,9 @@ void Window::restack()
 {
     if (m_keyboard)
         m_keyboard->raise();
-    for (const auto& alert : m_alerts)
-        if (alert)
-            alert->raise();
+    for (const auto& layer : m_modalLayers)
+        if (layer)
+            layer->raise();
     if (m_statusBar)
         m_statusBar->raise();
 }
@@ -134,13 +133,13 @@ void Window::makeKeyAndVisible()
     activateWindow();
 }
 
-void Window::addAlert(Alert* alert)
+void Window::addModalLayer(QWidget* layer)
 {
-    m_alerts.removeAll(nullptr);
-    if (!m_alerts.contains(alert))
-        m_alerts.append(alert);
-    alert->setParent(this);
-    alert->setGeometry(rect());
+    m_modalLayers.removeAll(nullptr);
+    if (!m_modalLayers.contains(layer))
+        m_modalLayers.append(layer);
+    layer->setParent(this);
+    layer->setGeometry(rect());
     restack();
 }
 
@@ -170,9 +169,9 @@ void Window::resizeEvent(QResizeEvent*)
         if (view->parentWidget() == this)
             view->setGeometry(0, geometry::kStatusBarHeight, width(), height() - geometry::kStatusBarHeight);
     m_keyboard->relayout();
-    for (const auto& alert : m_alerts)
-        if (alert)
-            alert->setGeometry(rect());
+    for (const auto& layer : m_modalLayers)
+        if (layer)
+            layer->setGeometry(rect());
 }
 
 void Window::paintEvent(QPaintEvent*)

@@ -12,14 +12,14 @@
 
 namespace platform {
 
-class Alert;
 class KeyboardPanel;
 class NavigationStack;
 class Screen;
 
 // The phone's one window: 320 × 480 points (480 × 320 when turned), white, the status bar on
 // top. The app adds its content (a navigation stack's view) and overlays (the activity overlay
-// over the whole window); the keyboard, alerts and the status bar always stay above them.
+// over the whole window); the keyboard, the modal layers (alerts) and the status bar always stay
+// above them.
 //
 // Touches: plain labels take none, so a tap on one reaches the view below it (the app's own
 // labels and picture views take none either). Qt draws a widget only inside its parent; a view
@@ -40,8 +40,9 @@ public:
     void addSubview(QWidget* view);
     void makeKeyAndVisible();
 
-    // For Alert::show.
-    void addAlert(Alert* alert);
+    // A layer over the whole window that stays above the content and the keyboard, below the
+    // status bar (an alert puts itself here).
+    void addModalLayer(QWidget* layer);
 
     StatusBarView* statusBarView() const { return m_statusBar; }
     KeyboardPanel* keyboardPanel() const { return m_keyboard; }
@@ -76,7 +77,7 @@ private:
     StatusBarView* m_statusBar = nullptr;
     KeyboardPanel* m_keyboard = nullptr;
     QList<QPointer<QWidget>> m_screenViews;
-    QList<QPointer<Alert>> m_alerts;
+    QList<QPointer<QWidget>> m_modalLayers;
 };
 
 } // namespace platform

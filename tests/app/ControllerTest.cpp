@@ -1,5 +1,5 @@
-// The application controller: start-up, the answer dispatch and the status table of flipViews,
-// the main page fetch and the activity overlay.
+// The application controller: start-up, the answer dispatch and the status table of flipViews in
+// the site flow's own numbers, the main page fetch and the activity overlay.
 #include "app/LaunchedAppTest.h"
 
 #include "core/model/DataHandler.h"

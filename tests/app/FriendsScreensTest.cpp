@@ -312,16 +312,26 @@ TEST_P(BothLists, FlipOpensANewSettingsScreenOnTheListsStack)
 {
     auto screen = GetParam().make();
     auto stack = show(screen);
-    Globals::sharedInstance().setGlobalCurrentStatus(5);
+    Globals::sharedInstance().setGlobalCurrentStatus(Globals::Status::FriendsChosen);
     screen->flip();
     settle();
     ASSERT_EQ(stack->count(), 2);
     EXPECT_NE(qobject_cast<FlipView*>(stack->topScreen()), nullptr);
-    EXPECT_EQ(Globals::sharedInstance().globalCurrentStatus(), 18) << "the settings screen is on display";
+    EXPECT_EQ(Globals::sharedInstance().globalCurrentStatus(), Globals::Status::SettingsShown)
+        << "the settings screen is on display";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, BothLists, ::testing::ValuesIn(kKinds),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The friends list goes back to the main page through whatever controller is in place.
+TEST_F(FriendsScreens, TheWayBackToTheMainPageIsAskedOfTheController)
+{
+    FriendsTable all;
+    all.loadmainmenu();
+    EXPECT_EQ(navigator->requests, QStringList{"loadmainmenu"});
+    EXPECT_TRUE(site().requests().isEmpty()) << "the controller fetches the page, not the list";
+}
 
 // The toolbars are built as the lists always had them, and kept off the screen.
 TEST_F(FriendsScreens, ToolbarsHoldTheirSectionButtonsBetweenFlexibleSpacesAndStayOffTheScreen)
@@ -338,7 +348,7 @@ TEST_F(FriendsScreens, ToolbarsHoldTheirSectionButtonsBetweenFlexibleSpacesAndSt
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->geometry(), QRect(0, 430, 320, 50));
         EXPECT_EQ(bar->parentWidget(), nullptr);
-        EXPECT_EQ(bar->tintColor(), PeopleTable::barColor());
+        EXPECT_EQ(bar->tintColor(), Style::listBarTint());
         const QList<BarButtonItem*> items = bar->items();
         ASSERT_EQ(items.size(), pictures.size() + 2);
         EXPECT_EQ(items.front()->kind(), BarButtonItem::Kind::FlexibleSpace);
@@ -424,9 +434,9 @@ TEST_F(FriendsTableOnTheSite, ToolbarSectionsHandTheirPageToTheControllerUnderTh
         int status;
         const char* target;
     } sections[] = {
-        {&PeopleTable::loadfriends, 5, "/dk?st.cmd=userFriends"},
-        {&PeopleTable::loadmessages, 7, "/dk?st.cmd=userDlgs"},
-        {&PeopleTable::loadphotos, 13, "/dk?st.cmd=userMenuPhoto"},
+        {&PeopleTable::loadfriends, Globals::Status::FriendsChosen, "/dk?st.cmd=userFriends"},
+        {&PeopleTable::loadmessages, Globals::Status::MessagesChosen, "/dk?st.cmd=userDlgs"},
+        {&PeopleTable::loadphotos, Globals::Status::OwnAlbumChosen, "/dk?st.cmd=userMenuPhoto"},
     };
     for (const auto& s : sections) {
         SCOPED_TRACE(s.target);

@@ -36,7 +36,7 @@ protected:
         for (const QString& name : QDir(*dir).entryList(QDir::Files))
             QFile::remove(*dir + name);
         Globals& globals = Globals::sharedInstance();
-        globals.setGlobalCurrentStatus(0);
+        globals.setGlobalCurrentStatus(Globals::Status::Unset);
         globals.setM_bSaveLoginDetails(false);
         globals.setGlobalGotoMainHtml(std::nullopt);
         platform::Reachability::setNetwork(platform::Reachability::Network::Actual);

@@ -195,7 +195,7 @@ TEST_F(LoginScreen, SignsInThroughTheCookieBootstrapThenTheLoginPost)
     ASSERT_TRUE(platform::RunLoop::runUntil([&] { return mainStack().count() == 2; }, 20000));
     settle();
     EXPECT_EQ(mainStack().topScreen()->title(), QStringLiteral("Анна Смирнова"));
-    EXPECT_EQ(Globals::sharedInstance().globalCurrentStatus(), 3);
+    EXPECT_EQ(Globals::sharedInstance().globalCurrentStatus(), Globals::Status::MainPage);
     const auto requests = screentest::site().requests();
     ASSERT_GE(requests.size(), 2);
     EXPECT_EQ(requests[0].host, QStringLiteral("firstCookie"));
@@ -233,13 +233,13 @@ TEST_F(LoginScreen, ComingBackFromTheSettingsMakesTheNextAnswerALoginAnswer)
     launch();
     login().flip();
     settle();
-    EXPECT_EQ(Globals::sharedInstance().globalCurrentStatus(), 18);
+    EXPECT_EQ(Globals::sharedInstance().globalCurrentStatus(), Globals::Status::SettingsShown);
     EXPECT_EQ(displayed(), app->myFlipView().get());
     ASSERT_NE(window().backButton(), nullptr);
     EXPECT_EQ(window().backButton()->text(), QStringLiteral("Lumiko - Lite"));
     tap(window().backButton());
     EXPECT_EQ(displayed(), app->myView().get());
-    EXPECT_EQ(Globals::sharedInstance().globalCurrentStatus(), 1);
+    EXPECT_EQ(Globals::sharedInstance().globalCurrentStatus(), Globals::Status::LoginScreen);
 }
 
 // Only the alert belongs to the login screen: an answer that fails while the settings are open
@@ -254,14 +254,14 @@ TEST_F(LoginScreen, ALoginThatFailsWhileTheSettingsAreOpenShowsNothingThere)
     signIn(screentest::site().demoLogin(), screentest::site().demoPassword());
     login().flip();
     settle();
-    ASSERT_EQ(Globals::sharedInstance().globalCurrentStatus(), 18);
+    ASSERT_EQ(Globals::sharedInstance().globalCurrentStatus(), Globals::Status::SettingsShown);
     const bool ended =
         platform::RunLoop::runUntil([] { return !platform::NetworkActivity::isVisible(); }, 10000);
     platform::HttpClient::setTimeoutScaleForTesting(1.0);
     ASSERT_TRUE(ended);
     settle();
     EXPECT_EQ(shownAlert(), nullptr);
-    EXPECT_EQ(Globals::sharedInstance().globalCurrentStatus(), 18);
+    EXPECT_EQ(Globals::sharedInstance().globalCurrentStatus(), Globals::Status::SettingsShown);
     EXPECT_TRUE(login().button()->isEnabled());
 }
 
@@ -329,7 +329,7 @@ TEST_F(RememberedLogin, AnAutomaticSignInThatGetsNoPageSaysSoOnceAndTheButtonWor
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(shownAlert()->title(), QStringLiteral("Ошибка"));
     EXPECT_EQ(shownAlert()->message(), QStringLiteral("Проблемы в системе, попробуйте через пару минут."));
-    EXPECT_EQ(Globals::sharedInstance().globalCurrentStatus(), 1);
+    EXPECT_EQ(Globals::sharedInstance().globalCurrentStatus(), Globals::Status::LoginScreen);
     EXPECT_EQ(mainStack().count(), 1);
     EXPECT_FALSE(platform::NetworkActivity::isVisible());
     EXPECT_TRUE(login().button()->isEnabled());

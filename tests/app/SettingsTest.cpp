@@ -42,7 +42,7 @@ TEST_F(SettingsScreen, TheSwitchStoresEachChangeAtOnce)
 {
     FlipView& settings = openSettings();
     EXPECT_EQ(settings.title(), QStringLiteral("Настройки"));
-    EXPECT_EQ(Globals::sharedInstance().globalCurrentStatus(), 18);
+    EXPECT_EQ(Globals::sharedInstance().globalCurrentStatus(), Globals::Status::SettingsShown);
     EXPECT_FALSE(settings.autologin()->isOn()); // nothing stored
     EXPECT_EQ(settings.autologin()->geometry(), QRect(180, 100, 60, 30));
 

@@ -27,19 +27,24 @@ namespace screentest {
 
 inline const QString kShots = QStringLiteral(LUMIKO_BINARY_DIR "/screenshots");
 
-// The controller as the screens and the site client see it.
+// The controller as the screens and the site client see it: it keeps the pages handed to it and
+// the names of the other requests, in order.
 class RecordingNavigator : public platform::ApplicationDelegate, public Navigator {
 public:
     void applicationDidFinishLaunching() override {}
     void gotResult(const QString& page) override { results.push_back(page); }
     void loginFailed() override { ++loginFailures; }
     void fetchFailed() override { ++fetchFailures; }
+    void loadmainmenu() override { requests << QStringLiteral("loadmainmenu"); }
+    void loadaboutscreen() override { requests << QStringLiteral("loadaboutscreen"); }
+    void loadloginscreen() override { requests << QStringLiteral("loadloginscreen"); }
     void showActivityViewer() override {}
     void hideActivityViewer() override {}
 
     std::vector<QString> results;
     int loginFailures = 0;
     int fetchFailures = 0;
+    QStringList requests;
 };
 
 inline testsupport::SiteDouble& site()

@@ -6,7 +6,8 @@
 
 namespace {
 
-constexpr int friendAlbum = 15;
+constexpr int ownAlbum = Globals::Status::OwnAlbumChosen;
+constexpr int friendAlbum = Globals::Status::FriendAlbumChosen;
 
 class ParserPhotos : public testing::Test {
 protected:
@@ -45,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
     Pages, ParserAlbum,
     testing::Values(
         AlbumCase{"own album",
-                  13,
+                  ownAlbum,
                   parsertest::page("photos.wml"),
                   QStringList{firstPhoto},
                   {QStringLiteral("На даче\nлето")}},
@@ -61,20 +62,21 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt,
                   {}},
         AlbumCase{"own album, any picture tag",
-                  13,
+                  ownAlbum,
                   section(R"(<img src="a.jpg" /><br/>x</p><p>-</p>)"),
                   QStringList{"a.jpg"},
                   {"x"}},
-        AlbumCase{"no caption", 13, section(R"(<img src="a.jpg" />)"), QStringList{"a.jpg"}, {QString()}},
+        AlbumCase{
+            "no caption", ownAlbum, section(R"(<img src="a.jpg" />)"), QStringList{"a.jpg"}, {QString()}},
         AlbumCase{"an empty caption",
-                  13,
+                  ownAlbum,
                   section(R"(<img src="a.jpg" /><br/></p><p>-</p>)"),
                   QStringList{"a.jpg"},
                   {QString()}},
-        AlbumCase{"no picture", 13, section("<p>Фотографий нет.</p>"), std::nullopt, {}},
-        AlbumCase{"no section", 13, parsertest::page("friends.wml"), std::nullopt, {}},
+        AlbumCase{"no picture", ownAlbum, section("<p>Фотографий нет.</p>"), std::nullopt, {}},
+        AlbumCase{"no section", ownAlbum, parsertest::page("friends.wml"), std::nullopt, {}},
         AlbumCase{"a section over two lines is no section",
-                  13,
+                  ownAlbum,
                   QStringLiteral("Личные фотографии<img src=\"a.jpg\"/>\n<div id=\"menuCd\">"),
                   std::nullopt,
                   {}}));

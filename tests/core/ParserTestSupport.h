@@ -37,7 +37,7 @@ inline void resetSharedState()
     for (auto set : {&Globals::setGlobalGotoMainHtml, &Globals::setEds_eventId, &Globals::setEds_eventExt,
                      &Globals::setEds_action, &Globals::setNextpicturepagelink})
         (globals.*set)(std::nullopt);
-    globals.setGlobalCurrentStatus(0);
+    globals.setGlobalCurrentStatus(Globals::Status::Unset);
 }
 
 } // namespace parsertest

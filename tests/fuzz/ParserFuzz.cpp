@@ -49,9 +49,9 @@ const Target targets[] = {
     {"getImagesPathes",
      [](const QString& p) {
          QStringList captions;
-         Globals::sharedInstance().setGlobalCurrentStatus(13);
+         Globals::sharedInstance().setGlobalCurrentStatus(Globals::Status::OwnAlbumChosen);
          parser().getImagesPathes(p, captions);
-         Globals::sharedInstance().setGlobalCurrentStatus(15);
+         Globals::sharedInstance().setGlobalCurrentStatus(Globals::Status::FriendAlbumChosen);
          parser().getImagesPathes(p, captions);
      }},
     {"getImagePath", [](const QString& p) { parser().getImagePath(p); }},

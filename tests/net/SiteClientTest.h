@@ -42,6 +42,10 @@ public:
     }
     void loginFailed() override { ++m_loginFailures; }
     void fetchFailed() override { ++m_fetchFailures; }
+    // The site client asks for none of the screens.
+    void loadmainmenu() override { ADD_FAILURE() << "loadmainmenu"; }
+    void loadaboutscreen() override { ADD_FAILURE() << "loadaboutscreen"; }
+    void loadloginscreen() override { ADD_FAILURE() << "loadloginscreen"; }
     void showActivityViewer() override { ++m_shown; }
     void hideActivityViewer() override { ++m_hidden; }
 

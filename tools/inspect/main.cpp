@@ -221,7 +221,8 @@ int main(int argc, char** argv)
     platform::Log::setEchoToStandardError(false);
 
     QCommandLineParser options;
-    const QCommandLineOption status("status", "session status before the call", "N", "0");
+    const QCommandLineOption status("status", "session status before the call", "N",
+                                    QString::number(Globals::Status::Unset));
     const QCommandLineOption addPageLinks("add-page-links", "set bAddPageLinks before the call");
     const QCommandLineOption imageHost("image-host", "the image host address", "URL");
     const QCommandLineOption site("site", "the site's base address", "URL");

@@ -13,6 +13,45 @@ class Globals {
     LUMIKO_ONE_INSTANCE(Globals)
 
 public:
+    // The session status codes: the site flow's own numbers and the app's only navigation state.
+    // Each line says what the status means and who sets it; any other value selects nothing.
+    struct Status {
+        // Until the login screen is built.
+        static constexpr int Unset = 0;
+        // Login screen on display, the next answer is a login answer: MyView, the dispatch of 19.
+        static constexpr int LoginScreen = 1;
+        // Login accepted, only inside MyAppDel2::gotResult.
+        static constexpr int LoginAccepted = 2;
+        // The main page asked for or read: gotResult after a login, loadmainmenu before its fetch.
+        static constexpr int MainPage = 3;
+        // Friends section chosen: the list toolbars' and the tile menu's loadfriends.
+        static constexpr int FriendsChosen = 5;
+        // Messages section chosen: the list toolbars' and the tile menu's loadmessages.
+        static constexpr int MessagesChosen = 7;
+        // Messages list on display in its dialogs layout: MessagesTable as it builds its view.
+        static constexpr int DialogsShown = 8;
+        // The last answer shows a new-message notice: gotResult.
+        static constexpr int NewMessage = 9;
+        // Messages list on display in its new-messages layout: MessagesTable as it builds its view.
+        static constexpr int NewMessagesShown = 10;
+        // The user's own photo album chosen: the list toolbars' loadphotos.
+        static constexpr int OwnAlbumChosen = 13;
+        // A friend's photo album chosen: the friend page's loadphotos.
+        static constexpr int FriendAlbumChosen = 15;
+        // Settings asked for: the login screen's and the list screens' flip.
+        static constexpr int SettingsChosen = 17;
+        // Settings screen or tile menu on display: the dispatch of 17, FlipView, the tile menu.
+        static constexpr int SettingsShown = 18;
+        // Back to the login screen asked for: the settings screen's flip.
+        static constexpr int LoginScreenChosen = 19;
+        // Guests section chosen: the tile menu's loadguests.
+        static constexpr int GuestsChosen = 20;
+        // Photo ratings section chosen: the tile menu's loadmarks.
+        static constexpr int RatingsChosen = 22;
+        // A site section on display in the embedded browser: the tile menu's section tiles.
+        static constexpr int SectionInBrowser = 24;
+    };
+
     int globalCurrentStatus() const { return globalCurrentStatus_.get(); }
     void setGlobalCurrentStatus(int value) { globalCurrentStatus_.set(value); }
     std::optional<QString> globalGotoMainHtml() const { return globalGotoMainHtml_.get(); }
@@ -49,7 +88,7 @@ public:
     void setPeopleSearchLink(std::optional<QString> value) { peopleSearchLink_.set(std::move(value)); }
 
 private:
-    platform::Guarded<int> globalCurrentStatus_;
+    platform::Guarded<int> globalCurrentStatus_{Status::Unset};
     platform::Guarded<std::optional<QString>> globalGotoMainHtml_;
     platform::Guarded<std::optional<QString>> eds_eventId_;
     platform::Guarded<std::optional<QString>> eds_eventExt_;

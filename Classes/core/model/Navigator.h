@@ -2,17 +2,43 @@
 
 #include <QString>
 
-// What the site client asks of the application controller. The controller implements it; the
-// client finds it through the platform's application object, so a test can put its own in place.
+#include <optional>
+
+// The application controller as the screens and the site client see it, and their only way to
+// it. The controller implements it; current() finds it through the platform's application object,
+// so a test can put its own in place. A screen sets the status its request needs, then asks:
+//
+//     Globals::sharedInstance().setGlobalCurrentStatus(Globals::Status::SettingsChosen);
+//     Navigator::current().loadaboutscreen();
+//
+// and a section the controller shows is opened with its status and link in one call:
+//
+//     Navigator::current().openSection(Globals::Status::FriendsChosen, globals.friendsLink());
 class Navigator {
 public:
     virtual ~Navigator() = default;
+
+    // The running controller; before launch, one that drops every call with a line in the log.
+    static Navigator& current();
+
+    // An answer page, dispatched under the session status as it stands. Main thread.
     virtual void gotResult(const QString& page) = 0;
     // The login post got no page to judge: no answer, an error page, or it could not be sent.
     // Main thread.
     virtual void loginFailed() = 0;
     // A page fetch that the main thread waited for did not bring the page. Main thread.
     virtual void fetchFailed() = 0;
+    // Fetches the main page (under a new-message notice its dismiss path) and dispatches it.
+    virtual void loadmainmenu() = 0;
+    // The settings screen (Status::SettingsChosen) and the login screen again
+    // (Status::LoginScreenChosen), under the status the caller set.
+    virtual void loadaboutscreen() = 0;
+    virtual void loadloginscreen() = 0;
+    // The activity overlay around a synchronous fetch. From any thread.
     virtual void showActivityViewer() = 0;
     virtual void hideActivityViewer() = 0;
+
+    // Sets the status, fetches the section's page at link on the site and dispatches it; when
+    // no page comes (the user is told), the status goes back to what it was.
+    void openSection(int status, const std::optional<QString>& link);
 };

@@ -12,9 +12,6 @@ const Regex caption(uR"re(<br/>(.*?)</p>)re");
 const Regex categoryBlock(uR"re(Раздел:(.*?)Раздел:)re");
 const Regex imageBlock(uR"re(<img class="image"(.*?) title)re");
 
-// The status of a friend's album.
-constexpr int kFriendAlbum = 15;
-
 bool isLineEnd(QChar c)
 {
     return c == u'\n' || c == u'\r' || c == u'\u0085' || c == u'\u2028' || c == u'\u2029';
@@ -44,7 +41,7 @@ std::optional<QStringList> Parser::getImagesPathes(const QString& page, QStringL
     auto& globals = Globals::sharedInstance();
     globals.setNextpicturepagelink(QString());
 
-    if (globals.globalCurrentStatus() == kFriendAlbum) {
+    if (globals.globalCurrentStatus() == Globals::Status::FriendAlbumChosen) {
         const auto photo = friendPhoto.firstCapture(text);
         if (!photo)
             return std::nullopt;

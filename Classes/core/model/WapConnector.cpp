@@ -2,7 +2,6 @@
 
 #include "core/model/Navigator.h"
 #include "messaging/model/FriendMenuStructure.h"
-#include "platform/base/Application.h"
 #include "platform/base/BlockingCall.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
@@ -28,24 +27,11 @@ constexpr int pageTimeout = 60;
 // A page's text goes to the log, but a huge page would swamp it.
 constexpr qsizetype loggedPageLength = 64 * 1024;
 
-Navigator* navigator()
-{
-    return dynamic_cast<Navigator*>(platform::Application::delegate());
-}
-
 // Shows the controller's activity overlay for as long as it lives.
 class Overlay {
 public:
-    Overlay()
-    {
-        if (auto* n = navigator())
-            n->showActivityViewer();
-    }
-    ~Overlay()
-    {
-        if (auto* n = navigator())
-            n->hideActivityViewer();
-    }
+    Overlay() { Navigator::current().showActivityViewer(); }
+    ~Overlay() { Navigator::current().hideActivityViewer(); }
     Overlay(const Overlay&) = delete;
     Overlay& operator=(const Overlay&) = delete;
 };
@@ -98,10 +84,7 @@ bool isErrorStatus(const HttpResponse& answer)
 // The login post brought nothing to judge; the controller says so.
 void reportFailedLogin()
 {
-    platform::RunLoop::post([] {
-        if (auto* n = navigator())
-            n->loginFailed();
-    });
+    platform::RunLoop::post([] { Navigator::current().loginFailed(); });
 }
 
 // A fetch the main thread waited for brought no page: the controller tells the user. Callers on
@@ -110,8 +93,7 @@ void reportFailedFetch()
 {
     if (!platform::RunLoop::isMainThread())
         return;
-    if (auto* n = navigator())
-        n->fetchFailed();
+    Navigator::current().fetchFailed();
 }
 
 struct Fetched {
@@ -158,7 +140,7 @@ WapConnector::WapConnector() : constatntHttpPrefix_(platform::Settings::siteUrl(
 
 QString WapConnector::getFirstCookie()
 {
-    const bool first = !firstCookieSent_.exchange(true);
+    const bool first = !m_firstCookieSent.exchange(true);
     HttpRequest request;
     request.url = first ? platform::Settings::firstCookieUrl() : constatntHttpPrefix_;
     request.headers = {{"Content-Type", "application/xhtml+xml; charset=UTF-8"}};
@@ -209,8 +191,7 @@ QString WapConnector::login(const QString& login, const QString& andPass, const 
             reportFailedLogin();
             return;
         }
-        if (auto* n = navigator())
-            n->gotResult(page);
+        Navigator::current().gotResult(page);
     };
     callbacks.onFailure = [url = request.url](const HttpResponse& failed) {
         logFailure("login", url, failed);

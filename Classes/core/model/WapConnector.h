@@ -45,5 +45,5 @@ public:
 
 private:
     const QString constatntHttpPrefix_;
-    std::atomic<bool> firstCookieSent_{false};
+    std::atomic<bool> m_firstCookieSent{false};
 };

@@ -10,29 +10,29 @@ class MyMessage {
 public:
     using Text = std::optional<QString>;
 
-    Text msgtime() const { return m_msgtime; }
-    void setMsgtime(Text value) { m_msgtime = std::move(value); }
-    Text msgfrom() const { return m_msgfrom; }
-    void setMsgfrom(Text value) { m_msgfrom = std::move(value); }
-    Text msgbody() const { return m_msgbody; }
-    void setMsgbody(Text value) { m_msgbody = std::move(value); }
-    Text msgImg() const { return m_msgImg; }
-    void setMsgImg(Text value) { m_msgImg = std::move(value); }
-    Text replyToId() const { return m_replyToId; }
-    void setReplyToId(Text value) { m_replyToId = std::move(value); }
-    Text firstTkn() const { return m_firstTkn; }
-    void setFirstTkn(Text value) { m_firstTkn = std::move(value); }
-    Text secondTkn() const { return m_secondTkn; }
-    void setSecondTkn(Text value) { m_secondTkn = std::move(value); }
+    Text msgtime() const { return msgtime_; }
+    void setMsgtime(Text value) { msgtime_ = std::move(value); }
+    Text msgfrom() const { return msgfrom_; }
+    void setMsgfrom(Text value) { msgfrom_ = std::move(value); }
+    Text msgbody() const { return msgbody_; }
+    void setMsgbody(Text value) { msgbody_ = std::move(value); }
+    Text msgImg() const { return msgImg_; }
+    void setMsgImg(Text value) { msgImg_ = std::move(value); }
+    Text replyToId() const { return replyToId_; }
+    void setReplyToId(Text value) { replyToId_ = std::move(value); }
+    Text firstTkn() const { return firstTkn_; }
+    void setFirstTkn(Text value) { firstTkn_ = std::move(value); }
+    Text secondTkn() const { return secondTkn_; }
+    void setSecondTkn(Text value) { secondTkn_ = std::move(value); }
 
     bool operator==(const MyMessage&) const = default;
 
 private:
-    Text m_msgtime;
-    Text m_msgfrom;
-    Text m_msgbody;
-    Text m_msgImg;
-    Text m_replyToId;
-    Text m_firstTkn = QString();
-    Text m_secondTkn = QString();
+    Text msgtime_;
+    Text msgfrom_;
+    Text msgbody_;
+    Text msgImg_;
+    Text replyToId_;
+    Text firstTkn_ = QString();
+    Text secondTkn_ = QString();
 };

@@ -9,8 +9,8 @@ Friends::Friends() : Friends(QString(), QString(), QStringLiteral("?"), QStringL
 }
 
 Friends::Friends(Text link, Text name, Text status, Text imageFilePath)
-    : m_friendsUrl(std::move(link)), m_friendsName(std::move(name)), m_friendsStatus(std::move(status)),
-      m_imageFilePath(std::move(imageFilePath))
+    : friendsUrl_(std::move(link)), friendsName_(std::move(name)), friendsStatus_(std::move(status)),
+      imageFilePath_(std::move(imageFilePath))
 {
 }
 
@@ -27,5 +27,5 @@ Friends Friends::placeholder()
 
 bool Friends::isPlaceholder() const
 {
-    return m_friendsName == placeholderName;
+    return friendsName_ == placeholderName;
 }

@@ -20,32 +20,32 @@ public:
     static Friends placeholder();
     bool isPlaceholder() const;
 
-    Text friendsUrl() const { return m_friendsUrl; }
-    void setFriendsUrl(Text value) { m_friendsUrl = std::move(value); }
-    Text friendsName() const { return m_friendsName; }
-    void setFriendsName(Text value) { m_friendsName = std::move(value); }
-    Text friendsStatus() const { return m_friendsStatus; }
-    void setFriendsStatus(Text value) { m_friendsStatus = std::move(value); }
-    Text imageFilePath() const { return m_imageFilePath; }
-    void setImageFilePath(Text value) { m_imageFilePath = std::move(value); }
-    Text friendId() const { return m_friendId; }
-    void setFriendId(Text value) { m_friendId = std::move(value); }
-    Text friendsNick() const { return m_friendsNick; }
-    void setFriendsNick(Text value) { m_friendsNick = std::move(value); }
-    Text rating() const { return m_rating; }
-    void setRating(Text value) { m_rating = std::move(value); }
-    Text ratingdate() const { return m_ratingdate; }
-    void setRatingdate(Text value) { m_ratingdate = std::move(value); }
+    Text friendsUrl() const { return friendsUrl_; }
+    void setFriendsUrl(Text value) { friendsUrl_ = std::move(value); }
+    Text friendsName() const { return friendsName_; }
+    void setFriendsName(Text value) { friendsName_ = std::move(value); }
+    Text friendsStatus() const { return friendsStatus_; }
+    void setFriendsStatus(Text value) { friendsStatus_ = std::move(value); }
+    Text imageFilePath() const { return imageFilePath_; }
+    void setImageFilePath(Text value) { imageFilePath_ = std::move(value); }
+    Text friendId() const { return friendId_; }
+    void setFriendId(Text value) { friendId_ = std::move(value); }
+    Text friendsNick() const { return friendsNick_; }
+    void setFriendsNick(Text value) { friendsNick_ = std::move(value); }
+    Text rating() const { return rating_; }
+    void setRating(Text value) { rating_ = std::move(value); }
+    Text ratingdate() const { return ratingdate_; }
+    void setRatingdate(Text value) { ratingdate_ = std::move(value); }
 
     bool operator==(const Friends&) const = default;
 
 private:
-    Text m_friendsUrl;
-    Text m_friendsName;
-    Text m_friendsStatus;
-    Text m_imageFilePath;
-    Text m_friendId;
-    Text m_friendsNick;
-    Text m_rating;
-    Text m_ratingdate;
+    Text friendsUrl_;
+    Text friendsName_;
+    Text friendsStatus_;
+    Text imageFilePath_;
+    Text friendId_;
+    Text friendsNick_;
+    Text rating_;
+    Text ratingdate_;
 };
