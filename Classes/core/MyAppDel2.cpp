@@ -177,6 +177,11 @@ void MyAppDel2::flipViews(const QString& page)
         myfriendsTable_->setVars(page);
         mainViewController_->replaceDisplayedView(friendsViewController_);
         break;
+    case Status::MessagesChosen:
+        // The messages list, read from a dialogs page, in the main stack's place.
+        mymsgsTable_->setVars(page, false);
+        mainViewController_->replaceDisplayedView(navmsgsController_);
+        break;
     case Status::NewMessage: {
         // The notice's message is read, then its dismiss path is fetched (NewMessage makes
         // loadmainmenu take it): the site closes the notice and answers with the main page,

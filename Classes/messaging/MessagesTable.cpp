@@ -3,6 +3,7 @@
 #include "core/model/DataHandler.h"
 #include "core/model/Globals.h"
 #include "core/model/Parser.h"
+#include "messaging/MessageDetailedView.h"
 #include "messaging/MsgsTableCell.h"
 #include "platform/base/Log.h"
 #include "platform/ui/Label.h"
@@ -75,4 +76,29 @@ platform::TableViewCell* MessagesTable::cellForRow(platform::TableView& table, i
                                message.msgfrom().value_or(QString()));
     cell->detailTextLabel()->setText(message.msgbody().value_or(QString()));
     return cell;
+}
+
+void MessagesTable::didSelectRow(platform::TableView&, int row)
+{
+    if (row < 0 || row >= myMessages_.size())
+        return;
+    const MyMessage& message = myMessages_.at(row);
+    dvController_ = std::make_shared<MessageDetailedView>();
+    dvController_->setTitle(message.msgfrom().value_or(QString()));
+    dvController_->setMyMessage(message);
+    if (platform::NavigationStack* stack = navigationStack())
+        stack->push(dvController_, true);
+}
+
+bool MessagesTable::canDeleteRow(platform::TableView&, int)
+{
+    return true;
+}
+
+void MessagesTable::commitDelete(platform::TableView& table, int row)
+{
+    if (row < 0 || row >= myMessages_.size())
+        return;
+    myMessages_.removeAt(row);
+    table.deleteRows({row}, platform::TableView::RowAnimation::Fade);
 }

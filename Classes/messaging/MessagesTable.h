@@ -6,7 +6,10 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class DataHandler;
+class MessageDetailedView;
 class Parser;
 
 // The messages list: the message of a new-message notice, or the entries of a dialogs page, one
@@ -27,6 +30,14 @@ public:
 
     int numberOfRows(platform::TableView& table) override;
     platform::TableViewCell* cellForRow(platform::TableView& table, int row) override;
+    // A row opens its message with the answer field, on this screen's stack.
+    void didSelectRow(platform::TableView& table, int row) override;
+    // Swipe-to-delete drops the record from the list only; the site is not told.
+    bool canDeleteRow(platform::TableView& table, int row) override;
+    void commitDelete(platform::TableView& table, int row) override;
+
+    // The message screen opened last.
+    std::shared_ptr<MessageDetailedView> dvController() const { return dvController_; }
 
 protected:
     // The layout is decided once, when the view is first built: its title and the status it sets.
@@ -37,4 +48,5 @@ private:
     DataHandler& mDataHandler;
     QList<MyMessage> myMessages_;
     bool mbNewMsgsLayout_ = false;
+    std::shared_ptr<MessageDetailedView> dvController_;
 };
