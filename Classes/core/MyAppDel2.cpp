@@ -187,10 +187,21 @@ void MyAppDel2::flipViews(const QString& page)
         // loadmainmenu take it): the site closes the notice and answers with the main page,
         // which is dispatched in turn.
         mymsgsTable_->setVars(page, true);
+        const std::optional<QString> dismissPath = globals.globalGotoMainHtml();
+        if (dismissPathsFetched_.contains(dismissPath)) {
+            // The site answered with a notice this road has already dismissed: it does not
+            // close it, and fetching the path again would never end. The page is the main page.
+            platform::Log::line(QStringLiteral("flipViews: the notice stays open; on to the main page"));
+            globals.setGlobalCurrentStatus(3);
+            flipViews(page);
+            break;
+        }
         const QList<MyMessage> messages = mymsgsTable_->myMessages();
         if (!messages.isEmpty() && mainScreen_)
             mainScreen_->setNewmessage(messages.first());
+        dismissPathsFetched_.append(dismissPath);
         loadmainmenu();
+        dismissPathsFetched_.removeLast();
         break;
     }
     case Status::SettingsChosen:
