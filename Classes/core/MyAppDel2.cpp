@@ -192,7 +192,7 @@ void MyAppDel2::flipViews(const QString& page)
             // The site answered with a notice this road has already dismissed: it does not
             // close it, and fetching the path again would never end. The page is the main page.
             platform::Log::line(QStringLiteral("flipViews: the notice stays open; on to the main page"));
-            globals.setGlobalCurrentStatus(3);
+            globals.setGlobalCurrentStatus(Status::MainPage);
             flipViews(page);
             break;
         }

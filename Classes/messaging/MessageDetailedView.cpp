@@ -8,6 +8,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationStack.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/Style.h"
 
 using platform::Label;
 using platform::TextField;
@@ -34,16 +35,15 @@ void MessageDetailedView::viewDidLoad()
     mWapConnector = &WapConnector::sharedInstance();
 
     // Made in the order they lie on the view: header, text, button, answer field.
-    headerLabel_ = new Label(myMessage_.msgtime().value_or(QString()), v);
-    headerLabel_->setGeometry(0, 10, w, 15);
+    headerLabel_ = new Label(myMessage_.msgtime().value_or(QString()), QRect(0, 10, w, 15),
+                             platform::Style::labelText(), v);
     // Small enough for the line's 15 points.
     headerLabel_->setFont(QStringLiteral("Helvetica"), 13);
-    headerLabel_->setTextColor(Qt::blue);
     headerLabel_->setTextAlignment(Qt::AlignHCenter);
 
+    // Black, a label's own colour.
     headerLabel3_ = new Label(v);
     headerLabel3_->setGeometry(0, 30, w, 100);
-    headerLabel3_->setTextColor(Qt::black);
     headerLabel3_->setFont(QStringLiteral("Helvetica"), 14);
     headerLabel3_->setTextAlignment(Qt::AlignHCenter);
     headerLabel3_->setLineBreak(Label::LineBreak::WordWrap);
