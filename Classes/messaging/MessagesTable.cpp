@@ -1,7 +1,9 @@
 #include "messaging/MessagesTable.h"
 
+#include "core/ListToolbar.h"
 #include "core/model/DataHandler.h"
 #include "core/model/Globals.h"
+#include "core/model/Navigator.h"
 #include "core/model/Parser.h"
 #include "messaging/MessageDetailedView.h"
 #include "messaging/MsgsTableCell.h"
@@ -46,10 +48,30 @@ void MessagesTable::viewDidLoad()
     if (mbNewMsgsLayout_) {
         setTitle(QStringLiteral("Hовые сообщения!"));
         Globals::sharedInstance().setGlobalCurrentStatus(Globals::Status::NewMessagesShown);
+        m_toolbar = ListToolbar::make(
+            {{QStringLiteral("На Главную"), QStringLiteral("Home.png"), [this] { loadmainmenu(); }}});
     } else {
         setTitle(QStringLiteral("Сообщения"));
         Globals::sharedInstance().setGlobalCurrentStatus(Globals::Status::DialogsShown);
+        m_toolbar = ListToolbar::make(
+            {{QStringLiteral("Друзья"), QStringLiteral("friends2.png"), [this] { loadfriends(); }},
+             {QStringLiteral("Мои фотки"), QStringLiteral("foto.png"), [this] { loadphotos(); }}});
     }
+}
+
+void MessagesTable::loadmainmenu()
+{
+    Navigator::current().loadmainmenu();
+}
+
+void MessagesTable::loadfriends()
+{
+    Navigator::current().openSection(Globals::Status::FriendsChosen, Globals::sharedInstance().friendsLink());
+}
+
+void MessagesTable::loadphotos()
+{
+    Navigator::current().openSection(Globals::Status::OwnAlbumChosen, Globals::sharedInstance().photosLink());
 }
 
 int MessagesTable::numberOfRows(platform::TableView&)

@@ -2,6 +2,7 @@
 
 #include "messaging/model/MyMessage.h"
 #include "platform/ui/TableScreen.h"
+#include "platform/ui/Toolbar.h"
 
 #include <QList>
 #include <QString>
@@ -36,6 +37,15 @@ public:
     bool canDeleteRow(platform::TableView& table, int row) override;
     void commitDelete(platform::TableView& table, int row) override;
 
+    // The bottom toolbar of the layout the view was built in. It is built but never shown: the
+    // sections it opens are reached from the home screens.
+    platform::Toolbar* toolbar() const { return m_toolbar.get(); }
+    // Its operations: the main page (the new-message layout), the friends list and the user's
+    // own photos (the dialogs layout).
+    void loadmainmenu();
+    void loadfriends();
+    void loadphotos();
+
     // The message screen opened last.
     std::shared_ptr<MessageDetailedView> dvController() const { return dvController_; }
 
@@ -49,4 +59,5 @@ private:
     QList<MyMessage> myMessages_;
     bool mbNewMsgsLayout_ = false;
     std::shared_ptr<MessageDetailedView> dvController_;
+    std::unique_ptr<platform::Toolbar> m_toolbar;
 };

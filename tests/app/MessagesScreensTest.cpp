@@ -8,10 +8,12 @@
 #include "messaging/MessageDetailedView.h"
 #include "messaging/MessagesTable.h"
 #include "messaging/MsgsTableCell.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/Toolbar.h"
 #include "shell/Driver.h"
 #include "shell/ViewTree.h"
 #include "support/TestSupport.h"
@@ -81,7 +83,7 @@ protected:
         signIn(screentest::site().demoLogin(), screentest::site().demoPassword());
         EXPECT_TRUE(platform::RunLoop::runUntil([&] { return mainStack().count() == 2; }, 20000));
         settle();
-        Globals::sharedInstance().setGlobalCurrentStatus(7);
+        Globals::sharedInstance().setGlobalCurrentStatus(Globals::Status::MessagesChosen);
         const QString page = WapConnector::sharedInstance().getSyncData(kDialogsPath);
         EXPECT_TRUE(screentest::site().clearRequests());
         app->gotResult(page);
@@ -330,6 +332,49 @@ TEST_F(MessagesScreens, SwipeToDeleteTakesTheRowOutOfTheListOnly)
     list().setVars(page, false);
     list().tableView()->reloadData();
     EXPECT_EQ(list().tableView()->numberOfRows(), 6);
+}
+
+// The toolbar each layout builds stays off the screen; its buttons still open what they name.
+TEST_F(MessagesScreens, EachLayoutBuildsItsToolbarOffTheScreenAndItsButtonsOpenTheirSections)
+{
+    openDialogs();
+    platform::Toolbar* bar = list().toolbar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->parentWidget(), nullptr);
+    EXPECT_EQ(bar->geometry(), QRect(0, 430, 320, 50));
+    EXPECT_EQ(bar->tintColor(), platform::Style::listBarTint());
+    QList<platform::BarButtonItem*> items = bar->items();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items[0]->kind(), platform::BarButtonItem::Kind::FlexibleSpace);
+    EXPECT_EQ(items[3]->kind(), platform::BarButtonItem::Kind::FlexibleSpace);
+    EXPECT_EQ(items[1]->pictureName(), QStringLiteral("friends2.png"));
+    EXPECT_EQ(items[1]->title(), QStringLiteral("Друзья"));
+    EXPECT_EQ(items[2]->pictureName(), QStringLiteral("foto.png"));
+    EXPECT_EQ(items[2]->title(), QStringLiteral("Мои фотки"));
+    items[1]->trigger();
+    settle();
+    EXPECT_EQ(siteTargets(QStringLiteral("GET")).value(0), QStringLiteral("/dk?st.cmd=userFriends"));
+    EXPECT_EQ(mainStack().replacement(), app->friendsViewController().get());
+
+    // The new-message layout has the one way back to the main page, through the notice's
+    // dismiss path.
+    auto notice = std::make_shared<MessagesTable>();
+    notice->setVars(savedPage("main-notice.wml"), true);
+    auto stack = std::make_shared<platform::NavigationStack>(notice);
+    mainStack().replaceDisplayedView(stack);
+    settle();
+    ASSERT_NE(notice->toolbar(), nullptr);
+    items = notice->toolbar()->items();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[1]->pictureName(), QStringLiteral("Home.png"));
+    EXPECT_EQ(items[1]->title(), QStringLiteral("На Главную"));
+    ASSERT_TRUE(screentest::site().clearRequests());
+    items[1]->trigger();
+    settle();
+    EXPECT_EQ(siteTargets(QStringLiteral("GET")).value(0),
+              QStringLiteral("/dk?st.cmd=userMain&st.evt=close&tkn=8841&eds.eventId=90211&eds.eventExt=3"
+                             "&eds.action=button_close"));
+    EXPECT_EQ(Globals::sharedInstance().globalCurrentStatus(), 3);
 }
 
 // The list over saved pages: the analysis it runs, the layout its first view takes, and the
