@@ -188,7 +188,7 @@ void MyAppDel2::flipViews(const QString& page)
         // which is dispatched in turn.
         mymsgsTable_->setVars(page, true);
         const std::optional<QString> dismissPath = globals.globalGotoMainHtml();
-        if (dismissPathsFetched_.contains(dismissPath)) {
+        if (m_dismissPathsFetched.contains(dismissPath)) {
             // The site answered with a notice this road has already dismissed: it does not
             // close it, and fetching the path again would never end. The page is the main page.
             platform::Log::line(QStringLiteral("flipViews: the notice stays open; on to the main page"));
@@ -199,9 +199,9 @@ void MyAppDel2::flipViews(const QString& page)
         const QList<MyMessage> messages = mymsgsTable_->myMessages();
         if (!messages.isEmpty() && mainScreen_)
             mainScreen_->setNewmessage(messages.first());
-        dismissPathsFetched_.append(dismissPath);
+        m_dismissPathsFetched.append(dismissPath);
         loadmainmenu();
-        dismissPathsFetched_.removeLast();
+        m_dismissPathsFetched.removeLast();
         break;
     }
     case Status::SettingsChosen:

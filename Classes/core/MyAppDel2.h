@@ -96,7 +96,7 @@ private:
     Parser* mParser = nullptr;
     std::shared_ptr<NewMessageReceiver> mainScreen_;
     // The dismiss paths the status-9 road under way has fetched, one per notice.
-    QList<std::optional<QString>> dismissPathsFetched_;
+    QList<std::optional<QString>> m_dismissPathsFetched;
     QPointer<QWidget> activityView_;
     QPointer<QWidget> m_siteTroubleAlert;
 

@@ -65,10 +65,10 @@ void MessageDetailedView::viewDidLoad()
     if (text.contains(kPictureMarker)) {
         text.remove(kPictureMarker);
         // Fetched at once and waited for; a picture that does not come leaves the view empty.
-        pictureView_ = new platform::ImageView(headerLabel3_);
-        pictureView_->setGeometry(140, 5, 20, 20);
+        m_pictureView = new platform::ImageView(headerLabel3_);
+        m_pictureView->setGeometry(140, 5, 20, 20);
         if (const auto address = myMessage_.msgImg())
-            pictureView_->setImage(platform::Resources::decodePicture(
+            m_pictureView->setImage(platform::Resources::decodePicture(
                 platform::Download::data(*address).value_or(QByteArray())));
     }
     headerLabel3_->setText(text);

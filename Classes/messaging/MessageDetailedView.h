@@ -33,7 +33,7 @@ public:
     platform::TextField* myAnswerField() const { return myAnswerField_; }
     platform::Button* button1() const { return button1_; }
     // The message's picture inside the text label; null when the message has none.
-    platform::ImageView* pictureView() const { return pictureView_; }
+    platform::ImageView* pictureView() const { return m_pictureView; }
 
 protected:
     void viewDidLoad() override;
@@ -45,5 +45,5 @@ private:
     QPointer<platform::Label> headerLabel3_;
     QPointer<platform::TextField> myAnswerField_;
     QPointer<platform::Button> button1_;
-    QPointer<platform::ImageView> pictureView_;
+    QPointer<platform::ImageView> m_pictureView;
 };
