@@ -108,9 +108,9 @@ bool Driver::run(const QString& rawLine, QString* error)
     else if (command == QLatin1String("tap-link"))
         ok = needs(!rest.isEmpty()) && tapLink(rest, error);
     else if (command == QLatin1String("type")) {
-        // Everything after "type " is typed, spaces at either end included.
+        // Everything after "type " is typed, spaces at either end included (only spaces too).
         const qsizetype start = rawLine.indexOf(command) + command.size() + 1;
-        ok = needs(space >= 0) && type(rawLine.mid(start), error);
+        ok = needs(rawLine.size() > start) && type(rawLine.mid(start), error);
     } else if (command == QLatin1String("key"))
         ok = key(rest, error);
     else if (command == QLatin1String("rotate"))

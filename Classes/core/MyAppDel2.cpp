@@ -177,15 +177,31 @@ void MyAppDel2::flipViews(const QString& page)
         myfriendsTable_->setVars(page);
         mainViewController_->replaceDisplayedView(friendsViewController_);
         break;
+    case Status::MessagesChosen:
+        // The messages list, read from a dialogs page, in the main stack's place.
+        mymsgsTable_->setVars(page, false);
+        mainViewController_->replaceDisplayedView(navmsgsController_);
+        break;
     case Status::NewMessage: {
         // The notice's message is read, then its dismiss path is fetched (NewMessage makes
         // loadmainmenu take it): the site closes the notice and answers with the main page,
         // which is dispatched in turn.
         mymsgsTable_->setVars(page, true);
+        const std::optional<QString> dismissPath = globals.globalGotoMainHtml();
+        if (m_dismissPathsFetched.contains(dismissPath)) {
+            // The site answered with a notice this road has already dismissed: it does not
+            // close it, and fetching the path again would never end. The page is the main page.
+            platform::Log::line(QStringLiteral("flipViews: the notice stays open; on to the main page"));
+            globals.setGlobalCurrentStatus(Status::MainPage);
+            flipViews(page);
+            break;
+        }
         const QList<MyMessage> messages = mymsgsTable_->myMessages();
         if (!messages.isEmpty() && mainScreen_)
             mainScreen_->setNewmessage(messages.first());
+        m_dismissPathsFetched.append(dismissPath);
         loadmainmenu();
+        m_dismissPathsFetched.removeLast();
         break;
     }
     case Status::SettingsChosen:

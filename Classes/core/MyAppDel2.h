@@ -3,11 +3,13 @@
 #include "core/model/Navigator.h"
 #include "platform/base/Application.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class FirstTable;
 class FlipView;
@@ -93,6 +95,8 @@ private:
     std::shared_ptr<FriendsTable> myfriendsTable_;
     Parser* mParser = nullptr;
     std::shared_ptr<NewMessageReceiver> mainScreen_;
+    // The dismiss paths the status-9 road under way has fetched, one per notice.
+    QList<std::optional<QString>> m_dismissPathsFetched;
     QPointer<QWidget> activityView_;
     QPointer<QWidget> m_siteTroubleAlert;
 

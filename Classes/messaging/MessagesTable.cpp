@@ -1,8 +1,11 @@
 #include "messaging/MessagesTable.h"
 
+#include "core/ListToolbar.h"
 #include "core/model/DataHandler.h"
 #include "core/model/Globals.h"
+#include "core/model/Navigator.h"
 #include "core/model/Parser.h"
+#include "messaging/MessageDetailedView.h"
 #include "messaging/MsgsTableCell.h"
 #include "platform/base/Log.h"
 #include "platform/ui/Label.h"
@@ -45,10 +48,30 @@ void MessagesTable::viewDidLoad()
     if (mbNewMsgsLayout_) {
         setTitle(QStringLiteral("Hовые сообщения!"));
         Globals::sharedInstance().setGlobalCurrentStatus(Globals::Status::NewMessagesShown);
+        m_toolbar = ListToolbar::make(
+            {{QStringLiteral("На Главную"), QStringLiteral("Home.png"), [this] { loadmainmenu(); }}});
     } else {
         setTitle(QStringLiteral("Сообщения"));
         Globals::sharedInstance().setGlobalCurrentStatus(Globals::Status::DialogsShown);
+        m_toolbar = ListToolbar::make(
+            {{QStringLiteral("Друзья"), QStringLiteral("friends2.png"), [this] { loadfriends(); }},
+             {QStringLiteral("Мои фотки"), QStringLiteral("foto.png"), [this] { loadphotos(); }}});
     }
+}
+
+void MessagesTable::loadmainmenu()
+{
+    Navigator::current().loadmainmenu();
+}
+
+void MessagesTable::loadfriends()
+{
+    Navigator::current().openSection(Globals::Status::FriendsChosen, Globals::sharedInstance().friendsLink());
+}
+
+void MessagesTable::loadphotos()
+{
+    Navigator::current().openSection(Globals::Status::OwnAlbumChosen, Globals::sharedInstance().photosLink());
 }
 
 int MessagesTable::numberOfRows(platform::TableView&)
@@ -75,4 +98,29 @@ platform::TableViewCell* MessagesTable::cellForRow(platform::TableView& table, i
                                message.msgfrom().value_or(QString()));
     cell->detailTextLabel()->setText(message.msgbody().value_or(QString()));
     return cell;
+}
+
+void MessagesTable::didSelectRow(platform::TableView&, int row)
+{
+    if (row < 0 || row >= myMessages_.size())
+        return;
+    const MyMessage& message = myMessages_.at(row);
+    dvController_ = std::make_shared<MessageDetailedView>();
+    dvController_->setTitle(message.msgfrom().value_or(QString()));
+    dvController_->setMyMessage(message);
+    if (platform::NavigationStack* stack = navigationStack())
+        stack->push(dvController_, true);
+}
+
+bool MessagesTable::canDeleteRow(platform::TableView&, int)
+{
+    return true;
+}
+
+void MessagesTable::commitDelete(platform::TableView& table, int row)
+{
+    if (row < 0 || row >= myMessages_.size())
+        return;
+    myMessages_.removeAt(row);
+    table.deleteRows({row}, platform::TableView::RowAnimation::Fade);
 }

@@ -2,11 +2,15 @@
 
 #include "messaging/model/MyMessage.h"
 #include "platform/ui/TableScreen.h"
+#include "platform/ui/Toolbar.h"
 
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class DataHandler;
+class MessageDetailedView;
 class Parser;
 
 // The messages list: the message of a new-message notice, or the entries of a dialogs page, one
@@ -27,6 +31,23 @@ public:
 
     int numberOfRows(platform::TableView& table) override;
     platform::TableViewCell* cellForRow(platform::TableView& table, int row) override;
+    // A row opens its message with the answer field, on this screen's stack.
+    void didSelectRow(platform::TableView& table, int row) override;
+    // Swipe-to-delete drops the record from the list only; the site is not told.
+    bool canDeleteRow(platform::TableView& table, int row) override;
+    void commitDelete(platform::TableView& table, int row) override;
+
+    // The bottom toolbar of the layout the view was built in. It is built but never shown: the
+    // sections it opens are reached from the home screens.
+    platform::Toolbar* toolbar() const { return m_toolbar.get(); }
+    // Its operations: the main page (the new-message layout), the friends list and the user's
+    // own photos (the dialogs layout).
+    void loadmainmenu();
+    void loadfriends();
+    void loadphotos();
+
+    // The message screen opened last.
+    std::shared_ptr<MessageDetailedView> dvController() const { return dvController_; }
 
 protected:
     // The layout is decided once, when the view is first built: its title and the status it sets.
@@ -37,4 +58,6 @@ private:
     DataHandler& mDataHandler;
     QList<MyMessage> myMessages_;
     bool mbNewMsgsLayout_ = false;
+    std::shared_ptr<MessageDetailedView> dvController_;
+    std::unique_ptr<platform::Toolbar> m_toolbar;
 };

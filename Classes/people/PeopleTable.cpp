@@ -1,12 +1,11 @@
 #include "people/PeopleTable.h"
 
+#include "core/ListToolbar.h"
 #include "core/model/Globals.h"
 #include "core/model/Navigator.h"
 #include "core/model/Parser.h"
 #include "core/model/WapConnector.h"
 #include "pictures/UIImage+Resizing.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Geometry.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
@@ -21,7 +20,6 @@ namespace {
 const QString kCellIdentifier = QStringLiteral("MyCell");
 constexpr int kRowHeight = 40;
 constexpr QSizeF kPictureSize{30, 30};
-constexpr int kToolbarHeight = 50;
 
 } // namespace
 
@@ -105,20 +103,10 @@ void PeopleTable::flip()
 
 void PeopleTable::buildToolbar(const QList<ToolbarButton>& buttons)
 {
-    m_toolbar = std::make_unique<platform::Toolbar>();
-    m_toolbar->setGeometry(0, platform::geometry::kScreenHeight - kToolbarHeight,
-                           platform::geometry::kScreenWidth, kToolbarHeight);
-    m_toolbar->setTintColor(platform::Style::listBarTint());
-    QList<platform::BarButtonItem*> items{platform::BarButtonItem::flexibleSpace()};
-    for (const ToolbarButton& button : buttons) {
-        auto* item =
-            platform::BarButtonItem::withPicture(button.picture, platform::BarButtonItem::Style::Plain,
-                                                 [this, op = button.operation] { (this->*op)(); });
-        item->setTitle(button.title);
-        items.append(item);
-    }
-    items.append(platform::BarButtonItem::flexibleSpace());
-    m_toolbar->setItems(items);
+    QList<ListToolbar::Button> sections;
+    for (const ToolbarButton& button : buttons)
+        sections.append({button.title, button.picture, [this, op = button.operation] { (this->*op)(); }});
+    m_toolbar = ListToolbar::make(sections);
 }
 
 void PeopleTable::loadfriends()

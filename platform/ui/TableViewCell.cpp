@@ -43,7 +43,11 @@ TableViewCell::TableViewCell(Style style, const QString& reuseIdentifier, QWidge
     m_text->setFont(::platform::Style::boldSystemFont(style == Style::Subtitle ? 18 : 20));
     m_detail->setFont(::platform::Style::systemFont(14));
     m_detail->setTextColor(QColor(128, 128, 128));
-    m_detail->setVisible(style == Style::Subtitle);
+    // Hidden only when there is no detail line. Shown explicitly, the line would be polished now,
+    // and the style sheet would put this font back over a screen's own when the cell is
+    // reparented into its table.
+    if (style != Style::Subtitle)
+        m_detail->hide();
     m_image->hide();
     // A new text asks its parent for a layout; the lines are placed again for it.
     m_content->installEventFilter(this);

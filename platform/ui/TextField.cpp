@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QStyle>
 
+#include <utility>
+
 namespace platform {
 namespace {
 
@@ -124,13 +126,24 @@ void TextField::setEditable(bool editable)
 
 void TextField::becomeFirstResponder()
 {
-    if (isEditable())
+    if (!isEditable())
+        return;
+    m_focusWhenShown = !isVisible();
+    if (!m_focusWhenShown)
         setFocus(Qt::OtherFocusReason);
 }
 
 void TextField::resignFirstResponder()
 {
+    m_focusWhenShown = false;
     clearFocus();
+}
+
+void TextField::showEvent(QShowEvent* event)
+{
+    QLineEdit::showEvent(event);
+    if (std::exchange(m_focusWhenShown, false) && isEditable())
+        setFocus(Qt::OtherFocusReason);
 }
 
 void TextField::focusInEvent(QFocusEvent* event)

@@ -61,7 +61,8 @@ public:
     void setDelegate(TextFieldDelegate* delegate) { m_delegate = delegate; }
     TextFieldDelegate* delegate() const { return m_delegate; }
 
-    // Takes the keyboard focus (at once, or when the window shows) / gives it up.
+    // Takes the keyboard focus (at once, or when the field is shown: a screen asks for it while
+    // its view is built, before the view is in the window) / gives it up.
     void becomeFirstResponder();
     void resignFirstResponder();
     bool isEditing() const { return m_editing; }
@@ -74,6 +75,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void restyle();
@@ -83,6 +85,7 @@ private:
     ReturnKey m_returnKey = ReturnKey::Default;
     TextFieldDelegate* m_delegate = nullptr;
     bool m_editing = false;
+    bool m_focusWhenShown = false;
 };
 
 } // namespace platform

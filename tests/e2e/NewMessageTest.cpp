@@ -1,6 +1,7 @@
 // A sign-in while a friend's message waits on the site, end to end: the notice is read, closed
 // through its dismiss path, and the home screen follows.
 #include "e2e/HeadlessApp.h"
+#include "support/LoopbackServer.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -74,6 +75,42 @@ TEST_F(NewMessage, WaitingAtSignInIsReadAndClosedOnTheWayHome)
     QFile kept(phone.tempDirectory() + QStringLiteral("/newmsgs.txt"));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(kept.readAll()).contains(text));
+}
+
+// A site whose notice stays whatever the app sends: every page, the login answer too, is the
+// main page with the same notice on it.
+TEST_F(NewMessage, ANoticeTheSiteNeverClosesIsDismissedOnceAndTheHomeScreenFollows)
+{
+    const std::string page =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<wml><card id=\"main\" title=\"Моя страница\">\n"
+        "<p align=\"center\"><b>Вам сообщение от</b> <b>Вася</b></p>\n<p align=\"left\">Ты где?</p>\n"
+        "<p align=\"center\"><anchor>Ответить<go href=\"/dk?st.cmd=friendMsgWrite&amp;st_friendId=5012&amp;"
+        "tkn=1\"/></anchor> | <anchor>Закрыть<go method=\"post\" href=\"/dk?st.cmd=userMain&amp;tkn=1\">"
+        "<postfield name=\"eds.eventId\" value=\"7\"/><postfield name=\"eds.eventExt\" value=\"1\"/>"
+        "<postfield name=\"eds.action\" value=\"close_notice\"/></go></anchor></p>\n<p>-</p>\n"
+        "<div class=\"ctbI\">Маша Петрова<div><small>Моя страница</small></div></div>\n</card></wml>\n";
+    testsupport::LoopbackServer stuck;
+    const auto answer = [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(page, "text/vnd.wap.wml; charset=UTF-8");
+    };
+    stuck.get(".*", answer);
+    stuck.post(".*", answer);
+    stuck.start();
+
+    const e2e::Run run =
+        e2e::runApp(phone,
+                    e2e::signInLines(QStringLiteral("masha"), QStringLiteral("secret")) +
+                        QStringLiteral("wait-for Маша Петрова 20000\ndump home\n"),
+                    {{QStringLiteral("LUMIKO_SITE_URL"), stuck.url()},
+                     {QStringLiteral("LUMIKO_FIRST_COOKIE_URL"), stuck.url(QStringLiteral("/"))}});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(e2e::navigationTitle(run.dump(QStringLiteral("home"))), QStringLiteral("Маша Петрова"));
+
+    int dismissed = 0;
+    for (const auto& r : stuck.requests())
+        dismissed += r.target.find("eds.action=button_close") != std::string::npos;
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_EQ(phone.logText().count(QStringLiteral("flipViews: status 3, now 3")), 1);
 }
 
 } // namespace

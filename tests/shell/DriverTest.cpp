@@ -136,6 +136,8 @@ TEST_F(DriverTest, TypedTextAndKeysGoToTheFocusedFieldAndEscapeIsTheBackButton)
     run("key Backspace");
     run("key Backspace");
     EXPECT_EQ(menu->form->field->text(), "Привет, ми");
+    run("type   ");
+    EXPECT_EQ(menu->form->field->text(), "Привет, ми  ");
     run("key Return");
     run("key Escape");
     EXPECT_EQ(stack->topScreen(), menu.get());

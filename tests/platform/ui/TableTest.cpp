@@ -4,8 +4,11 @@
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Style.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+
+#include <QApplication>
 
 #include <optional>
 #include <vector>
@@ -27,6 +30,7 @@ public:
     std::vector<int> selected;
     std::vector<int> deleted;
     bool deletable = true;
+    double detailSize = 0; // the size of the detail line's font a new cell gets; 0: the cell's own
 
     int numberOfRows(TableView&) override { return int(rows.size()); }
 
@@ -36,6 +40,8 @@ public:
         if (!cell) {
             cell = new TableViewCell(TableViewCell::Style::Subtitle, "Row");
             cell->setAccessory(TableViewCell::Accessory::DisclosureIndicator);
+            if (detailSize > 0)
+                cell->detailTextLabel()->setFont("Helvetica", detailSize);
             ++made;
         }
         const Row& r = rows[size_t(row)];
@@ -119,6 +125,17 @@ TEST_F(TableTest, AReusedCellShowsOnlyItsNewRowsContent)
 
     table->setContentOffset({0, 0}, false);
     EXPECT_TRUE(table->cellForRow(0)->isSelected()); // the selection stays with its row
+}
+
+// Under the application's style sheet, which keeps the font a widget was polished with.
+TEST_F(TableTest, TheFontADataSourceGivesALineStaysOnceTheCellIsInTheTable)
+{
+    Style::apply(*qApp);
+    source.detailSize = 11;
+    fill(3);
+    settle();
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(table->cellForRow(row)->detailTextLabel()->font(), Style::font("Helvetica", 11)) << row;
 }
 
 TEST_F(TableTest, ATapSelectsTheRowUnderTheFingerAndADragScrollsInstead)

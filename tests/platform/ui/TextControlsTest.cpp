@@ -160,6 +160,32 @@ TEST_F(TextFieldTest, TellsItsTargetWhenEditingBeginsEndsAndReturnIsPressed)
     EXPECT_EQ(password->returnKeyTitle(), "Готово");
 }
 
+// A screen asks for the focus while it builds its view, before the view is in the window.
+TEST_F(TextFieldTest, AFieldAskedForTheFocusBeforeItIsShownTakesItWhenShown)
+{
+    auto* view = new QWidget;
+    auto* answer = new TextField(view);
+    answer->setDelegate(&target);
+    answer->becomeFirstResponder();
+    EXPECT_FALSE(answer->isEditing());
+    view->setParent(&window);
+    view->show();
+    ASSERT_TRUE(RunLoop::runUntil([&] { return answer->hasFocus(); }, 2000));
+    EXPECT_TRUE(answer->isEditing());
+    EXPECT_EQ(target.calls, QStringList{"begin"});
+
+    // Given up before it is shown, it is not taken later.
+    auto* other = new QWidget;
+    auto* field = new TextField(other);
+    field->becomeFirstResponder();
+    field->resignFirstResponder();
+    other->setParent(&window);
+    other->show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_TRUE(answer->hasFocus());
+}
+
 TEST_F(TextFieldTest, ReturnEndsNothingByItselfAndATapOnAFieldBeginsEditing)
 {
     target.endOnReturn = false;
