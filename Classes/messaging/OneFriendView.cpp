@@ -1,0 +1,221 @@
+#include "messaging/OneFriendView.h"
+
+#include "core/AlertPrompt.h"
+#include "core/model/DataHandler.h"
+#include "core/model/Globals.h"
+#include "core/model/Parser.h"
+#include "core/model/WapConnector.h"
+#include "home/MyAdMobDelegate.h"
+#include "messaging/ChatWindow.h"
+#include "messaging/model/FriendMenuStructure.h"
+#include "pictures/ImageManipulation.h"
+#include "pictures/UIImage+Resizing.h"
+#include "platform/base/Log.h"
+#include "platform/net/HttpClient.h"
+#include "platform/ui/AdBanner.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationStack.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/Unclipped.h"
+
+using platform::TextField;
+
+namespace {
+
+const QRect kWriteFrame(205, 130, 65, 65);
+const QRect kPhotosFrame(205, 205, 65, 65);
+const QRect kChatFrame(205, 280, 65, 65);
+const QRect kPictureFrame(180, 5, 120, 120);
+const QRect kProfileFrame(5, 5, 170, 300);
+const QRect kBannerFrame(0, 370, 320, 48);
+constexpr int kCornerRadius = 20;
+// The message field's keyboard move: more than the panel's own 216 points in portrait.
+constexpr int kPortraitKeyboard = 240;
+constexpr int kLandscapeKeyboard = 162;
+constexpr int kPictureTimeout = 60;
+constexpr qsizetype kMaxPictureBytes = 8 * 1024 * 1024;
+
+OneFriendView::AlbumMaker& albumMaker()
+{
+    static OneFriendView::AlbumMaker maker;
+    return maker;
+}
+
+// The picture at an address, fetched at once on the calling thread; null when none comes.
+QImage downloadedPicture(const QString& address)
+{
+    platform::HttpRequest request;
+    request.url = address;
+    request.timeoutSeconds = kPictureTimeout;
+    request.maxBodyBytes = kMaxPictureBytes;
+    const platform::HttpResponse answer = platform::HttpClient::send(request);
+    return answer.received ? platform::Resources::decodePicture(answer.body) : QImage();
+}
+
+} // namespace
+
+OneFriendView::OneFriendView() = default;
+
+OneFriendView::~OneFriendView()
+{
+    for (const QPointer<TextField>& field : messageFields_)
+        if (field) {
+            field->setDelegate(nullptr);
+            delete field.data();
+        }
+}
+
+void OneFriendView::setAlbumMaker(AlbumMaker maker)
+{
+    albumMaker() = std::move(maker);
+}
+
+void OneFriendView::viewDidLoad()
+{
+    mParser = &Parser::sharedInstance();
+    getFriendProfile();
+
+    QWidget* v = view();
+    v->setAutoFillBackground(true);
+    QPalette palette = v->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    v->setPalette(palette);
+
+    writeButton_ =
+        pictureButton(QStringLiteral("sendmessageicon.png"), kWriteFrame, &OneFriendView::sendnewmessage);
+    photosButton_ = pictureButton(QStringLiteral("mainphotos.png"), kPhotosFrame, &OneFriendView::loadphotos);
+    if (myFriend_.friendsStatus().value_or(QString()).compare(QLatin1String("online"), Qt::CaseInsensitive) ==
+        0) {
+        chatButton_ =
+            pictureButton(QStringLiteral("chatwithuser.png"), kChatFrame, &OneFriendView::loadchatwindow);
+        mChatWindow_ = std::make_shared<ChatWindow>();
+    }
+
+    adBanner_ = new platform::AdBanner(std::make_unique<MyAdMobDelegate>(), v);
+    adBanner_->setGeometry(kBannerFrame);
+
+    pictureView_ = new platform::ImageView(v);
+    pictureView_->setGeometry(kPictureFrame);
+    pictureView_->setImage(ImageManipulation::makeRoundCornerImage(
+        Resizing::imageByScalingAndCroppingForSize(kPictureFrame.size(), friendPicture()), kCornerRadius,
+        kCornerRadius));
+
+    profileView_ = new platform::TextView(v);
+    profileView_->setGeometry(kProfileFrame);
+    profileView_->setText(profileArray_.value_or(QStringList()).join(QLatin1Char('\n')));
+    profileView_->setScrollEnabled(false);
+    profileView_->setTextAlignment(Qt::AlignLeft);
+    profileView_->setEditable(false);
+    profileView_->setFont(QStringLiteral("Helvetica"), 15);
+    auto* background = new platform::ImageView(QStringLiteral("onefriendlabelbg.png"), profileView_);
+    background->setGeometry(QRect(QPoint(0, 0), kProfileFrame.size()));
+    background->lower();
+}
+
+platform::Button* OneFriendView::pictureButton(const QString& picture, const QRect& frame,
+                                               void (OneFriendView::*action)())
+{
+    auto* button = new platform::Button(platform::Button::Type::Custom, view());
+    button->setGeometry(frame);
+    button->setPicture(picture);
+    button->onTouchUpInside([this, action] { (this->*action)(); });
+    return button;
+}
+
+void OneFriendView::getFriendProfile()
+{
+    const QString page =
+        WapConnector::sharedInstance().getSyncData(QStringLiteral("/dk?st.cmd=friendMain&amp;st.friendId=%1")
+                                                       .arg(myFriend_.friendId().value_or(QString())));
+    DataHandler::sharedInstance().writeFriendProfile(page);
+    if (page.isEmpty())
+        return;
+    profileArray_ = mParser->parseFriendProfile(page);
+
+    // Messages are posted through the write link of the last friend menu card or notice read.
+    // Before any was read (a sign-in without a notice) there is none, and a message would go to
+    // the site's front page and be lost: the person's own write link stands in.
+    FriendMenuStructure& menu = FriendMenuStructure::sharedInstance();
+    if (!menu.mWriteMessage())
+        menu.setMWriteMessage(mParser->writeMessageLink(page));
+}
+
+QImage OneFriendView::friendPicture() const
+{
+    const QString source = myFriend_.imageFilePath().value_or(QString());
+    // The site's default pictures of a male and a female profile.
+    if (source.contains(QLatin1String("il_he")))
+        return platform::Resources::image(QStringLiteral("profile_he.png"));
+    if (source.contains(QLatin1String("il_she")))
+        return platform::Resources::image(QStringLiteral("profile_she.png"));
+    return downloadedPicture(source);
+}
+
+void OneFriendView::sendnewmessage()
+{
+    auto* field = new TextField;
+    field->setBorderStyle(TextField::BorderStyle::RoundedRect);
+    field->setReturnKey(TextField::ReturnKey::Send);
+    field->setDelegate(this);
+    // Its lower edge lies past the view's: shown whole all the same.
+    platform::showUnclipped(field, view(), QRect(10, 400, view()->width() - 20, 30));
+    messageFields_.append(field);
+    field->becomeFirstResponder();
+}
+
+void OneFriendView::textFieldDidBeginEditing(TextField* field)
+{
+    const int keyboard = platform::isPortrait(platform::StatusBar::shared().orientation())
+                             ? kPortraitKeyboard
+                             : kLandscapeKeyboard;
+    animatedDistance_ = platform::KeyboardShift::distance(field, view(), keyboard);
+    keyboardShift_.move(view(), -animatedDistance_);
+}
+
+void OneFriendView::textFieldDidEndEditing(TextField*)
+{
+    keyboardShift_.move(view(), animatedDistance_);
+}
+
+bool OneFriendView::textFieldShouldReturn(TextField* field)
+{
+    field->resignFirstResponder();
+    if (!field->text().isEmpty())
+        WapConnector::sharedInstance().postMessage(field->text(), myFriend_.friendId().value_or(QString()));
+    else
+        (new AlertPrompt(QStringLiteral("Ошибка"), QStringLiteral("А кто писать то будет, а?!")))->show();
+    // The field is inside its own key press: it goes once that has returned.
+    messageFields_.removeAll(field);
+    field->setDelegate(nullptr);
+    field->hide();
+    field->deleteLater();
+    return true;
+}
+
+void OneFriendView::loadphotos()
+{
+    FriendMenuStructure::sharedInstance().setMFriendName(title());
+    const QString path = QStringLiteral("/dk?st.cmd=friendPhotos&amp;st.friendId=%1")
+                             .arg(myFriend_.friendId().value_or(QString()));
+    Globals::sharedInstance().setGlobalCurrentStatus(15);
+    const QString page = WapConnector::sharedInstance().getSyncData(path);
+    if (!albumMaker()) {
+        platform::Log::line(QStringLiteral("OneFriendView: no photo album is built in"));
+        return;
+    }
+    if (platform::NavigationStack* stack = navigationStack())
+        stack->push(albumMaker()(page), true);
+}
+
+void OneFriendView::loadchatwindow()
+{
+    if (!mChatWindow_)
+        return;
+    mChatWindow_->setMChatbuddyId(myFriend_.friendId().value_or(QString()));
+    mChatWindow_->setChatFriendStruct(myFriend_);
+    if (platform::NavigationStack* stack = navigationStack())
+        stack->push(mChatWindow_, true);
+}
