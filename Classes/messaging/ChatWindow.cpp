@@ -31,6 +31,7 @@ const QRect kAnswerFrame(2, 435, 316, 40);
 constexpr int kLastLinesHeight = 350;
 
 double pollScale = 1.0;
+std::atomic<int> pollsRunning{0};
 
 QColor chatColor()
 {
@@ -58,6 +59,11 @@ ChatWindow::~ChatWindow()
 void ChatWindow::setPollScaleForTesting(double factor)
 {
     pollScale = factor;
+}
+
+int ChatWindow::pollsUnderWay()
+{
+    return pollsRunning;
 }
 
 void ChatWindow::viewDidLoad()
@@ -183,6 +189,7 @@ void ChatWindow::onTick()
     // slow site never gathers threads.
     if (poll_->running.exchange(true))
         return;
+    ++pollsRunning;
     platform::startDetachedThread([poll = poll_] { threadedCheckfornewMessages(poll); });
 }
 
@@ -209,6 +216,7 @@ void ChatWindow::threadedCheckfornewMessages(std::shared_ptr<Poll> poll)
         }
     });
     poll->running = false;
+    --pollsRunning;
 }
 
 void ChatWindow::addMessage(const MyMessage& message)

@@ -47,6 +47,8 @@ public:
 
     // The poll's period of 10 seconds, multiplied (tests that cannot wait that long).
     static void setPollScaleForTesting(double factor);
+    // The polls of every chat waiting for the site now: at most one per chat.
+    static int pollsUnderWay();
 
     int numberOfRows(platform::TableView& table) override;
     platform::TableViewCell* cellForRow(platform::TableView& table, int row) override;
