@@ -4,6 +4,7 @@
 #include "core/model/Globals.h"
 #include "core/model/Parser.h"
 #include "core/model/WapConnector.h"
+#include "messaging/MsgsTableCell.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
@@ -117,7 +118,7 @@ platform::TableViewCell* ChatWindow::cellForRow(platform::TableView& table, int 
     table.setSeparatorStyle(platform::TableView::SeparatorStyle::None);
     platform::TableViewCell* cell = table.dequeueReusableCell(kCellIdentifier);
     if (!cell)
-        cell = new platform::TableViewCell(platform::TableViewCell::Style::Subtitle, kCellIdentifier);
+        cell = new MsgsTableCell(platform::TableViewCell::Style::Subtitle, kCellIdentifier);
     const MyMessage& line = myMessages_.at(row);
     const QString from = line.msgfrom().value_or(QString());
     platform::Label* main = cell->textLabel();

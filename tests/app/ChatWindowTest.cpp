@@ -7,8 +7,9 @@
 
 #include "core/model/Globals.h"
 #include "messaging/ChatWindow.h"
-#include "messaging/model/FriendMenuStructure.h"
+#include "messaging/MsgsTableCell.h"
 #include "messaging/OneFriendView.h"
+#include "messaging/model/FriendMenuStructure.h"
 #include "people/FirstTable.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Keyboard.h"
@@ -178,6 +179,10 @@ TEST_F(Chat, OwnLinesAreBoldAndGoToThePersonOfThePage)
 
     Label* detail = detailOf(0);
     ASSERT_NE(detail, nullptr);
+    auto* cell = qobject_cast<MsgsTableCell*>(chat->tableView()->cellForRow(0));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->reuseIdentifier(), "MsgListCell");
+    EXPECT_EQ(cell->style(), TableViewCell::Style::Subtitle);
     EXPECT_EQ(detail->text(), "Я>Привет! Как дела?");
     EXPECT_EQ(detail->font(), Style::font("Helvetica-Bold", 10));
     EXPECT_EQ(detail->textColor(), QColor(Qt::black));
