@@ -11,7 +11,7 @@
 #include "pictures/ImageManipulation.h"
 #include "pictures/UIImage+Resizing.h"
 #include "platform/base/Log.h"
-#include "platform/net/HttpClient.h"
+#include "platform/net/Download.h"
 #include "platform/ui/AdBanner.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -35,24 +35,11 @@ constexpr int kCornerRadius = 20;
 // The message field's keyboard move: more than the panel's own 216 points in portrait.
 constexpr int kPortraitKeyboard = 240;
 constexpr int kLandscapeKeyboard = 162;
-constexpr int kPictureTimeout = 60;
-constexpr qsizetype kMaxPictureBytes = 8 * 1024 * 1024;
 
 OneFriendView::AlbumMaker& albumMaker()
 {
     static OneFriendView::AlbumMaker maker;
     return maker;
-}
-
-// The picture at an address, fetched at once on the calling thread; null when none comes.
-QImage downloadedPicture(const QString& address)
-{
-    platform::HttpRequest request;
-    request.url = address;
-    request.timeoutSeconds = kPictureTimeout;
-    request.maxBodyBytes = kMaxPictureBytes;
-    const platform::HttpResponse answer = platform::HttpClient::send(request);
-    return answer.received ? platform::Resources::decodePicture(answer.body) : QImage();
 }
 
 } // namespace
@@ -151,7 +138,8 @@ QImage OneFriendView::friendPicture() const
         return platform::Resources::image(QStringLiteral("profile_he.png"));
     if (source.contains(QLatin1String("il_she")))
         return platform::Resources::image(QStringLiteral("profile_she.png"));
-    return downloadedPicture(source);
+    const std::optional<QByteArray> data = platform::Download::data(source);
+    return data ? platform::Resources::decodePicture(*data) : QImage();
 }
 
 void OneFriendView::sendnewmessage()
