@@ -188,14 +188,21 @@ void OneFriendView::loadphotos()
     FriendMenuStructure::sharedInstance().setMFriendName(title());
     const QString path = QStringLiteral("/dk?st.cmd=friendPhotos&amp;st.friendId=%1")
                              .arg(myFriend_.friendId().value_or(QString()));
-    Globals::sharedInstance().setGlobalCurrentStatus(15);
-    const QString page = WapConnector::sharedInstance().getSyncData(path);
+    Globals& globals = Globals::sharedInstance();
+    const int before = globals.globalCurrentStatus();
+    globals.setGlobalCurrentStatus(15);
+    const std::optional<QString> page = WapConnector::sharedInstance().getSyncPage(path);
+    if (!page) {
+        // The user has been told; the page stays, and so does the status.
+        globals.setGlobalCurrentStatus(before);
+        return;
+    }
     if (!albumMaker()) {
         platform::Log::line(QStringLiteral("OneFriendView: no photo album is built in"));
         return;
     }
     if (platform::NavigationStack* stack = navigationStack())
-        stack->push(albumMaker()(page), true);
+        stack->push(albumMaker()(*page), true);
 }
 
 void OneFriendView::loadchatwindow()

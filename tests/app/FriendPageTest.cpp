@@ -359,6 +359,28 @@ TEST_F(FriendPage, PhotosOpenTheFriendsAlbumWithThePhotosPage)
     EXPECT_EQ(stack->topScreen(), page.get());
 }
 
+TEST_F(FriendPage, APhotosPageThatDoesNotComeLeavesThePageAndTheStatus)
+{
+    int albums = 0;
+    OneFriendView::setAlbumMaker([&](const QString&) {
+        ++albums;
+        return std::make_shared<Screen>();
+    });
+    auto page = open(fromFriendsList(kOleg));
+    testsupport::SiteFault down;
+    down.kind = "status500";
+    down.path = "/dk?st.cmd=friendPhotos";
+    ASSERT_TRUE(site().injectFault(down));
+    const int failures = navigator->fetchFailures;
+    page->loadphotos();
+    settle();
+    EXPECT_EQ(navigator->fetchFailures, failures + 1) << "the user is told";
+    EXPECT_EQ(albums, 0);
+    EXPECT_EQ(stack->topScreen(), page.get());
+    EXPECT_EQ(Globals::sharedInstance().globalCurrentStatus(), 3);
+    site().clearFaults();
+}
+
 TEST_F(FriendPage, EveryListRowOpensThePageOfItsPerson)
 {
     auto all = std::make_shared<FriendsTable>();
