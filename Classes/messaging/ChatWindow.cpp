@@ -41,16 +41,16 @@ QColor chatColor()
 
 } // namespace
 
-ChatWindow::ChatWindow() : poll_(std::make_shared<Poll>())
+ChatWindow::ChatWindow() : m_poll(std::make_shared<Poll>())
 {
-    poll_->screen = this;
+    m_poll->screen = this;
     mTimer.callOnTimeout(this, &ChatWindow::onTick);
 }
 
 ChatWindow::~ChatWindow()
 {
-    poll_->screen = nullptr;
-    poll_->onDisplay = false;
+    m_poll->screen = nullptr;
+    m_poll->onDisplay = false;
     if (myAnswerField_) {
         myAnswerField_->setDelegate(nullptr);
         delete myAnswerField_.data();
@@ -84,7 +84,7 @@ void ChatWindow::viewDidLoad()
 void ChatWindow::viewWillAppear(bool animated)
 {
     platform::TableScreen::viewWillAppear(animated);
-    poll_->onDisplay = true;
+    m_poll->onDisplay = true;
     // The field lives on the stack's view, over the bottom of the list.
     platform::NavigationStack* stack = navigationStack();
     if (!stack || !myAnswerField_)
@@ -100,7 +100,7 @@ void ChatWindow::viewWillAppear(bool animated)
 void ChatWindow::viewWillDisappear(bool animated)
 {
     platform::TableScreen::viewWillDisappear(animated);
-    poll_->onDisplay = false;
+    m_poll->onDisplay = false;
     if (!myAnswerField_)
         return;
     myAnswerField_->resignFirstResponder();
@@ -175,23 +175,23 @@ void ChatWindow::textFieldDidBeginEditing(TextField* field)
     if (!holder)
         return;
     animatedDistance_ = platform::KeyboardShift::distance(field, holder, platform::Keyboard::currentHeight());
-    keyboardShift_.move(holder, -animatedDistance_);
+    m_keyboardShift.move(holder, -animatedDistance_);
 }
 
 void ChatWindow::textFieldDidEndEditing(TextField* field)
 {
     if (QWidget* holder = field->parentWidget())
-        keyboardShift_.move(holder, animatedDistance_);
+        m_keyboardShift.move(holder, animatedDistance_);
 }
 
 void ChatWindow::onTick()
 {
     // One poll at a time: a tick while the last poll still waits for the site starts none, so a
     // slow site never gathers threads.
-    if (poll_->running.exchange(true))
+    if (m_poll->running.exchange(true))
         return;
     ++pollsRunning;
-    platform::startDetachedThread([poll = poll_] { threadedCheckfornewMessages(poll); });
+    platform::startDetachedThread([poll = m_poll] { threadedCheckfornewMessages(poll); });
 }
 
 void ChatWindow::threadedCheckfornewMessages(std::shared_ptr<Poll> poll)

@@ -81,6 +81,6 @@ private:
     QPointer<platform::TextField> myAnswerField_;
     QTimer mTimer;
     double animatedDistance_ = 0;
-    platform::KeyboardShift keyboardShift_;
-    const std::shared_ptr<Poll> poll_;
+    platform::KeyboardShift m_keyboardShift;
+    const std::shared_ptr<Poll> m_poll;
 };

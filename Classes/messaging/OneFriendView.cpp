@@ -48,7 +48,7 @@ OneFriendView::OneFriendView() = default;
 
 OneFriendView::~OneFriendView()
 {
-    for (const QPointer<TextField>& field : messageFields_)
+    for (const QPointer<TextField>& field : m_messageFields)
         if (field) {
             field->setDelegate(nullptr);
             delete field.data();
@@ -71,33 +71,34 @@ void OneFriendView::viewDidLoad()
     palette.setColor(QPalette::Window, Qt::white);
     v->setPalette(palette);
 
-    writeButton_ =
+    m_writeButton =
         pictureButton(QStringLiteral("sendmessageicon.png"), kWriteFrame, &OneFriendView::sendnewmessage);
-    photosButton_ = pictureButton(QStringLiteral("mainphotos.png"), kPhotosFrame, &OneFriendView::loadphotos);
+    m_photosButton =
+        pictureButton(QStringLiteral("mainphotos.png"), kPhotosFrame, &OneFriendView::loadphotos);
     if (myFriend_.friendsStatus().value_or(QString()).compare(QLatin1String("online"), Qt::CaseInsensitive) ==
         0) {
-        chatButton_ =
+        m_chatButton =
             pictureButton(QStringLiteral("chatwithuser.png"), kChatFrame, &OneFriendView::loadchatwindow);
         mChatWindow_ = std::make_shared<ChatWindow>();
     }
 
-    adBanner_ = new platform::AdBanner(std::make_unique<MyAdMobDelegate>(), v);
-    adBanner_->setGeometry(kBannerFrame);
+    m_adBanner = new platform::AdBanner(std::make_unique<MyAdMobDelegate>(), v);
+    m_adBanner->setGeometry(kBannerFrame);
 
-    pictureView_ = new platform::ImageView(v);
-    pictureView_->setGeometry(kPictureFrame);
-    pictureView_->setImage(ImageManipulation::makeRoundCornerImage(
+    m_pictureView = new platform::ImageView(v);
+    m_pictureView->setGeometry(kPictureFrame);
+    m_pictureView->setImage(ImageManipulation::makeRoundCornerImage(
         Resizing::imageByScalingAndCroppingForSize(kPictureFrame.size(), friendPicture()), kCornerRadius,
         kCornerRadius));
 
-    profileView_ = new platform::TextView(v);
-    profileView_->setGeometry(kProfileFrame);
-    profileView_->setText(profileArray_.value_or(QStringList()).join(QLatin1Char('\n')));
-    profileView_->setScrollEnabled(false);
-    profileView_->setTextAlignment(Qt::AlignLeft);
-    profileView_->setEditable(false);
-    profileView_->setFont(QStringLiteral("Helvetica"), 15);
-    auto* background = new platform::ImageView(QStringLiteral("onefriendlabelbg.png"), profileView_);
+    m_profileView = new platform::TextView(v);
+    m_profileView->setGeometry(kProfileFrame);
+    m_profileView->setText(profileArray_.value_or(QStringList()).join(QLatin1Char('\n')));
+    m_profileView->setScrollEnabled(false);
+    m_profileView->setTextAlignment(Qt::AlignLeft);
+    m_profileView->setEditable(false);
+    m_profileView->setFont(QStringLiteral("Helvetica"), 15);
+    auto* background = new platform::ImageView(QStringLiteral("onefriendlabelbg.png"), m_profileView);
     background->setGeometry(QRect(QPoint(0, 0), kProfileFrame.size()));
     background->lower();
 }
@@ -150,7 +151,7 @@ void OneFriendView::sendnewmessage()
     field->setDelegate(this);
     // Its lower edge lies past the view's: shown whole all the same.
     platform::showUnclipped(field, view(), QRect(10, 400, view()->width() - 20, 30));
-    messageFields_.append(field);
+    m_messageFields.append(field);
     field->becomeFirstResponder();
 }
 
@@ -160,12 +161,12 @@ void OneFriendView::textFieldDidBeginEditing(TextField* field)
                              ? kPortraitKeyboard
                              : kLandscapeKeyboard;
     animatedDistance_ = platform::KeyboardShift::distance(field, view(), keyboard);
-    keyboardShift_.move(view(), -animatedDistance_);
+    m_keyboardShift.move(view(), -animatedDistance_);
 }
 
 void OneFriendView::textFieldDidEndEditing(TextField*)
 {
-    keyboardShift_.move(view(), animatedDistance_);
+    m_keyboardShift.move(view(), animatedDistance_);
 }
 
 bool OneFriendView::textFieldShouldReturn(TextField* field)
@@ -176,7 +177,7 @@ bool OneFriendView::textFieldShouldReturn(TextField* field)
     else
         (new AlertPrompt(QStringLiteral("Ошибка"), QStringLiteral("А кто писать то будет, а?!")))->show();
     // The field is inside its own key press: it goes once that has returned.
-    messageFields_.removeAll(field);
+    m_messageFields.removeAll(field);
     field->setDelegate(nullptr);
     field->hide();
     field->deleteLater();

@@ -55,12 +55,12 @@ public:
     std::shared_ptr<ChatWindow> mChatWindow() const { return mChatWindow_; }
     double animatedDistance() const { return animatedDistance_; }
 
-    platform::Button* writeButton() const { return writeButton_; }
-    platform::Button* photosButton() const { return photosButton_; }
-    platform::Button* chatButton() const { return chatButton_; }
-    platform::ImageView* pictureView() const { return pictureView_; }
-    platform::TextView* profileView() const { return profileView_; }
-    platform::AdBanner* adBanner() const { return adBanner_; }
+    platform::Button* writeButton() const { return m_writeButton; }
+    platform::Button* photosButton() const { return m_photosButton; }
+    platform::Button* chatButton() const { return m_chatButton; }
+    platform::ImageView* pictureView() const { return m_pictureView; }
+    platform::TextView* profileView() const { return m_profileView; }
+    platform::AdBanner* adBanner() const { return m_adBanner; }
 
 protected:
     void viewDidLoad() override;
@@ -77,13 +77,13 @@ private:
     std::shared_ptr<ChatWindow> mChatWindow_;
     Parser* mParser = nullptr;
     double animatedDistance_ = 0;
-    platform::KeyboardShift keyboardShift_;
-    QList<QPointer<platform::TextField>> messageFields_;
+    platform::KeyboardShift m_keyboardShift;
+    QList<QPointer<platform::TextField>> m_messageFields;
 
-    QPointer<platform::Button> writeButton_;
-    QPointer<platform::Button> photosButton_;
-    QPointer<platform::Button> chatButton_;
-    QPointer<platform::ImageView> pictureView_;
-    QPointer<platform::TextView> profileView_;
-    QPointer<platform::AdBanner> adBanner_;
+    QPointer<platform::Button> m_writeButton;
+    QPointer<platform::Button> m_photosButton;
+    QPointer<platform::Button> m_chatButton;
+    QPointer<platform::ImageView> m_pictureView;
+    QPointer<platform::TextView> m_profileView;
+    QPointer<platform::AdBanner> m_adBanner;
 };
