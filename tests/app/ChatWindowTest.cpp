@@ -12,6 +12,7 @@
 #include "messaging/model/FriendMenuStructure.h"
 #include "people/FirstTable.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/HitTest.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SystemSound.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/TableViewCell.h"
 
 #include <QJsonArray>
-#include <QKeyEvent>
 
 using namespace platform;
 using screentest::site;
@@ -33,11 +33,6 @@ const QString kDemo = QStringLiteral("100001");
 // The poll every 200 ms instead of every 10 s.
 constexpr double kPollScale = 0.02;
 constexpr int kWaitMs = 10000;
-
-QRect windowFrame(const QWidget* view)
-{
-    return QRect(view->mapTo(view->window(), QPoint(0, 0)), view->size());
-}
 
 class Chat : public SiteScreenTest {
 protected:
@@ -78,7 +73,7 @@ protected:
         friendPage->setTitle(oleg.friendsName().value_or(QString()));
         stack = show(friendPage);
         ASSERT_NE(friendPage->chatButton(), nullptr);
-        touches::tap(window.get(), QRectF(windowFrame(friendPage->chatButton())).center());
+        touches::tap(window.get(), QRectF(visibleFrame(friendPage->chatButton(), window.get())).center());
         settle();
         chat = qobject_cast<ChatWindow*>(stack->topScreen());
         ASSERT_NE(chat, nullptr);
@@ -90,8 +85,7 @@ protected:
         field->becomeFirstResponder();
         settle();
         field->setText(text);
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QCoreApplication::sendEvent(field, &press);
+        pressReturn(field);
         settle();
     }
 
@@ -159,7 +153,7 @@ TEST_F(Chat, OwnLinesAreBoldAndGoToThePersonOfThePage)
     EXPECT_EQ(chat->tableView()->rowHeight(), 50);
     TextField* field = chat->myAnswerField();
     EXPECT_EQ(field->parentWidget(), stack->view());
-    EXPECT_EQ(windowFrame(field), QRect(2, 435, 316, 40)) << "at the bottom of the screen";
+    EXPECT_EQ(visibleFrame(field, window.get()), QRect(2, 435, 316, 40)) << "at the bottom of the screen";
     EXPECT_EQ(field->returnKey(), TextField::ReturnKey::Done);
     EXPECT_EQ(field->borderStyle(), TextField::BorderStyle::RoundedRect);
 
@@ -361,7 +355,7 @@ TEST_F(Chat, TheAnswerFieldStaysAboveTheKeyboard)
     EXPECT_EQ(chat->animatedDistance(), 216);
     EXPECT_EQ(holder->geometry(), home.translated(0, -216));
     ASSERT_TRUE(Keyboard::shared().isVisible());
-    EXPECT_LE(windowFrame(chat->myAnswerField()).bottom(), Keyboard::shared().frame().top());
+    EXPECT_LE(visibleFrame(chat->myAnswerField(), window.get()).bottom(), Keyboard::shared().frame().top());
     saveShot("chat-typing");
     chat->myAnswerField()->resignFirstResponder();
     settle();

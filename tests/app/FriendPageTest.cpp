@@ -25,7 +25,6 @@
 #include "platform/ui/Unclipped.h"
 
 #include <QJsonArray>
-#include <QKeyEvent>
 
 using namespace platform;
 using screentest::site;
@@ -40,18 +39,6 @@ const QStringList kOlegProfile{"Имя: Олег Петров",         "Пол:
                                "День рождения: 3 марта",   "Город: Москва",
                                "Возраст: 29 лет",          "Семейное положение: не женат",
                                "Интересы: рыбалка, футбол"};
-
-void pressReturn(QWidget* field)
-{
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QCoreApplication::sendEvent(field, &press);
-}
-
-// The window's rectangle of a view.
-QRect windowFrame(const QWidget* view)
-{
-    return QRect(view->mapTo(view->window(), QPoint(0, 0)), view->size());
-}
 
 class FriendPage : public SiteScreenTest {
 protected:
@@ -249,19 +236,20 @@ TEST_F(FriendPage, AMessageWrittenOnThePageReachesTheFriendAboveTheKeyboard)
     auto page = open(fromFriendsList(kOleg));
     QWidget* view = page->view();
     const QRect home = view->geometry();
-    touches::tap(window.get(), QRectF(windowFrame(page->writeButton())).center());
+    touches::tap(window.get(), QRectF(visibleFrame(page->writeButton(), window.get())).center());
     settle();
 
     auto* field = qobject_cast<TextField*>(QApplication::focusWidget());
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(logicalParent(field), view);
-    EXPECT_EQ(windowFrame(field), QRect(10, 64 + 400 - 240, 300, 30));
+    EXPECT_EQ(visibleFrame(field, window.get()), QRect(10, 64 + 400 - 240, 300, 30));
     EXPECT_EQ(field->returnKey(), TextField::ReturnKey::Send);
     EXPECT_EQ(field->borderStyle(), TextField::BorderStyle::RoundedRect);
     EXPECT_EQ(page->animatedDistance(), 240);
     EXPECT_EQ(view->geometry(), home.translated(0, -240));
     ASSERT_TRUE(Keyboard::shared().isVisible());
-    EXPECT_LE(windowFrame(field).bottom(), Keyboard::shared().frame().top()) << "not under the keyboard";
+    EXPECT_LE(visibleFrame(field, window.get()).bottom(), Keyboard::shared().frame().top())
+        << "not under the keyboard";
     saveShot("friend-page-writing");
 
     ASSERT_TRUE(site().clearRequests());

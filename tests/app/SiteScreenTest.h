@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,13 @@ protected:
             if (r.host == QLatin1String("site") && r.method == method)
                 targets << r.target;
         return targets;
+    }
+
+    // The keyboard's return key, pressed in the field that has the focus.
+    static void pressReturn(QWidget* field)
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(field, &press);
     }
 
     void saveShot(const QString& name)
