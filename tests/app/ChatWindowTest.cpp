@@ -224,10 +224,7 @@ TEST_F(Chat, DoneOnAnEmptyFieldAlertsAndPlaysTheSoundAndSendsNothing)
     ASSERT_TRUE(site().clearRequests());
     const int sounds = SystemSound::playCount();
     type(QString());
-    Alert* alert = nullptr;
-    for (Alert* a : window->findChildren<Alert*>())
-        if (a->isVisible())
-            alert = a;
+    Alert* alert = screentest::shownAlert(*window);
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->title(), "Секунду!");
     EXPECT_EQ(alert->message(), "А кто писать то будет, а?!");

@@ -295,10 +295,7 @@ TEST_F(FriendPage, AnEmptyMessageIsNotSentAndItsFieldGoesAllTheSame)
     pressReturn(field);
     settle();
     platform::RunLoop::runFor(0);
-    Alert* alert = nullptr;
-    for (Alert* a : window->findChildren<Alert*>())
-        if (a->isVisible())
-            alert = a;
+    Alert* alert = screentest::shownAlert(*window);
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->title(), "Ошибка");
     EXPECT_EQ(alert->message(), "А кто писать то будет, а?!");

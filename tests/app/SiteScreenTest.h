@@ -9,6 +9,7 @@
 #include "platform/base/Application.h"
 #include "platform/base/RunLoop.h"
 #include "platform/net/CookieStore.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/NavigationStack.h"
 #include "platform/ui/Style.h"
@@ -51,6 +52,16 @@ public:
 inline testsupport::SiteDouble& site()
 {
     return testsupport::sharedSite();
+}
+
+// The alert on display in window, the last one shown when there are several.
+inline platform::Alert* shownAlert(const QWidget& window)
+{
+    platform::Alert* shown = nullptr;
+    for (platform::Alert* alert : window.findChildren<platform::Alert*>())
+        if (alert->isVisible())
+            shown = alert;
+    return shown;
 }
 
 class SiteScreenTest : public ::testing::Test {
