@@ -34,11 +34,6 @@ constexpr int kLastLinesHeight = 350;
 double pollScale = 1.0;
 std::atomic<int> pollsRunning{0};
 
-QColor chatColor()
-{
-    return platform::Style::rgba(0.6, 0.41, 0.027, 1.0);
-}
-
 } // namespace
 
 ChatWindow::ChatWindow() : m_poll(std::make_shared<Poll>())
@@ -134,8 +129,8 @@ platform::TableViewCell* ChatWindow::cellForRow(platform::TableView& table, int 
     } else {
         detail->setFont(QStringLiteral("Helvetica"), 13);
         main->setFont(QStringLiteral("Helvetica"), 10);
-        detail->setTextColor(chatColor());
-        main->setTextColor(chatColor());
+        detail->setTextColor(platform::Style::chatText());
+        main->setTextColor(platform::Style::chatText());
     }
     return cell;
 }

@@ -18,6 +18,7 @@
 #include "platform/ui/NavigationStack.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/StatusBar.h"
+#include "platform/ui/Style.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Unclipped.h"
 
@@ -66,10 +67,7 @@ void OneFriendView::viewDidLoad()
     getFriendProfile();
 
     QWidget* v = view();
-    v->setAutoFillBackground(true);
-    QPalette palette = v->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    v->setPalette(palette);
+    platform::Style::setScreenBackground(*v);
 
     m_writeButton =
         pictureButton(QStringLiteral("sendmessageicon.png"), kWriteFrame, &OneFriendView::sendnewmessage);
@@ -191,7 +189,7 @@ void OneFriendView::loadphotos()
                              .arg(myFriend_.friendId().value_or(QString()));
     Globals& globals = Globals::sharedInstance();
     const int before = globals.globalCurrentStatus();
-    globals.setGlobalCurrentStatus(15);
+    globals.setGlobalCurrentStatus(Globals::Status::FriendAlbumChosen);
     const std::optional<QString> page = WapConnector::sharedInstance().getSyncPage(path);
     if (!page) {
         // The user has been told; the page stays, and so does the status.
