@@ -8,7 +8,6 @@
 #include "pictures/UIImage+Resizing.h"
 #include "platform/base/RunLoop.h"
 #include "platform/net/NetworkActivity.h"
-#include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
@@ -16,11 +15,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationStack.h"
 #include "platform/ui/Resources.h"
-#include "platform/ui/StatusBar.h"
 #include "platform/ui/Style.h"
-
-#include <algorithm>
-#include <cmath>
 
 using platform::Button;
 using platform::Label;
@@ -46,12 +41,6 @@ bool reachable(const platform::Reachability& monitor)
 {
     return monitor.currentReachabilityStatus() != platform::Reachability::Status::NotReachable;
 }
-
-constexpr double kKeyboardMoveSeconds = 0.3;
-// The lowest and highest points of the view, as parts of its height, that start and end the
-// move for the keyboard.
-constexpr double kMinimumScrollFraction = 0.2;
-constexpr double kMaximumScrollFraction = 0.8;
 
 } // namespace
 
@@ -246,38 +235,17 @@ void MyView::flip()
 
 void MyView::textFieldDidBeginEditing(TextField* field)
 {
-    const QRectF r(field->mapTo(view(), QPoint(0, 0)), field->size());
-    const QRectF v = view()->rect();
-    const double midline = r.y() + 0.5 * r.height();
-    const double numerator = midline - v.y() - kMinimumScrollFraction * v.height();
-    const double denominator = (kMaximumScrollFraction - kMinimumScrollFraction) * v.height();
-    const double fraction = std::clamp(numerator / denominator, 0.0, 1.0);
-    animatedDistance_ =
-        std::floor(fraction * platform::Keyboard::height(platform::StatusBar::shared().orientation()));
-    moveView(-animatedDistance_);
+    animatedDistance_ = platform::KeyboardShift::distance(field, view(), platform::Keyboard::currentHeight());
+    m_keyboardShift.move(view(), -animatedDistance_);
 }
 
 void MyView::textFieldDidEndEditing(TextField*)
 {
-    moveView(animatedDistance_);
+    m_keyboardShift.move(view(), animatedDistance_);
 }
 
 bool MyView::textFieldShouldReturn(TextField* field)
 {
     field->resignFirstResponder();
     return true;
-}
-
-void MyView::moveView(double dy)
-{
-    // A move still under way counts as done: the next one starts where it ends.
-    const QRect from = m_keyboardMove->to.value_or(view()->geometry());
-    const QRect to = from.translated(0, int(dy));
-    m_keyboardMove->to = to;
-    const int generation = ++m_keyboardMove->generation;
-    platform::animateFrame(view(), to, kKeyboardMoveSeconds,
-                           [move = std::weak_ptr<KeyboardMove>(m_keyboardMove), generation] {
-                               if (const auto m = move.lock(); m && m->generation == generation)
-                                   m->to.reset();
-                           });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Button.h"
+#include "platform/ui/KeyboardShift.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Reachability.h"
 #include "platform/ui/Screen.h"
@@ -10,7 +11,6 @@
 #include <QString>
 
 #include <memory>
-#include <optional>
 
 class DataHandler;
 class WapConnector;
@@ -73,7 +73,6 @@ private:
 
     void buildLayout();
     QRect loginButtonFrame();
-    void moveView(double dy);
 
     QPointer<platform::TextField> textView_;
     QPointer<platform::TextField> textView2_;
@@ -89,12 +88,5 @@ private:
     bool mbHaveWifi_ = false;
     bool mbHave3G_ = false;
     QPointer<platform::Button> checkBox_;
-
-    // Where the keyboard move under way ends, so that the next move starts from there. Shared
-    // with the move's end, which may come when the screen is already going.
-    struct KeyboardMove {
-        std::optional<QRect> to;
-        int generation = 0;
-    };
-    const std::shared_ptr<KeyboardMove> m_keyboardMove = std::make_shared<KeyboardMove>();
+    platform::KeyboardShift m_keyboardShift;
 };

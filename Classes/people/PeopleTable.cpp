@@ -5,6 +5,7 @@
 #include "core/model/Navigator.h"
 #include "core/model/Parser.h"
 #include "core/model/WapConnector.h"
+#include "messaging/OneFriendView.h"
 #include "pictures/UIImage+Resizing.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -76,9 +77,19 @@ bool PeopleTable::showsDisclosure(const Friends&) const
     return true;
 }
 
-void PeopleTable::didSelectRow(platform::TableView&, int)
+void PeopleTable::didSelectRow(platform::TableView&, int row)
 {
-    // The friend page the row opens arrives with its own screen.
+    if (row < 0 || row >= displayedObjects_.size())
+        return;
+    const Friends& record = displayedObjects_.at(row);
+    auto page = std::make_shared<OneFriendView>();
+    page->setMyFriend(record);
+    page->setTitle(record.friendsName().value_or(QString()));
+    if (platform::NavigationStack* stack = navigationStack())
+        stack->push(page, true);
+    // The friend page has no toolbar of the list's.
+    if (m_toolbar)
+        m_toolbar->setParent(nullptr);
 }
 
 bool PeopleTable::canDeleteRow(platform::TableView&, int)

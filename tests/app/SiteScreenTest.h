@@ -9,6 +9,7 @@
 #include "platform/base/Application.h"
 #include "platform/base/RunLoop.h"
 #include "platform/net/CookieStore.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/NavigationStack.h"
 #include "platform/ui/Style.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,16 @@ public:
 inline testsupport::SiteDouble& site()
 {
     return testsupport::sharedSite();
+}
+
+// The alert on display in window, the last one shown when there are several.
+inline platform::Alert* shownAlert(const QWidget& window)
+{
+    platform::Alert* shown = nullptr;
+    for (platform::Alert* alert : window.findChildren<platform::Alert*>())
+        if (alert->isVisible())
+            shown = alert;
+    return shown;
 }
 
 class SiteScreenTest : public ::testing::Test {
@@ -104,6 +116,13 @@ protected:
             if (r.host == QLatin1String("site") && r.method == method)
                 targets << r.target;
         return targets;
+    }
+
+    // The keyboard's return key, pressed in the field that has the focus.
+    static void pressReturn(QWidget* field)
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(field, &press);
     }
 
     void saveShot(const QString& name)

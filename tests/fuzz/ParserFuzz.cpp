@@ -45,6 +45,10 @@ const Target targets[] = {
     {"extractFriends", [](const QString& p) { parser().extractFriends(p); }},
     {"extractOnlineFriends", [](const QString& p) { parser().extractOnlineFriends(p); }},
     {"extractGuests", [](const QString& p) { parser().extractGuests(p); }},
+    // The friend page's readings; parseFriendProfile's fetch between them is left out.
+    {"questionnaireLink", [](const QString& p) { parser().questionnaireLink(p); }},
+    {"questionnaireEntries", [](const QString& p) { parser().questionnaireEntries(p); }},
+    {"writeMessageLink", [](const QString& p) { parser().writeMessageLink(p); }},
     // The user's own album and a friend's, which reads the page differently.
     {"getImagesPathes",
      [](const QString& p) {

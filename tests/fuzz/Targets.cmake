@@ -4,4 +4,5 @@ set(LUMIKO_FUZZ_TARGETS
   checkIfHaveNewMessagesAfterLogin extractNewMessagesAfterLogin
   extractMessages extractFriendMenuFromMessagesPage
   extractFriends extractOnlineFriends extractGuests
+  questionnaireLink questionnaireEntries writeMessageLink
   getImagesPathes getImagePath checkforlinebreaksandmergethem getImgUrl)

@@ -102,6 +102,10 @@ const Operation operations[] = {
     {"extractFriends", [](const QString& p) { return json(parser().extractFriends(p)); }},
     {"extractOnlineFriends", [](const QString& p) { return json(parser().extractOnlineFriends(p)); }},
     {"extractGuests", [](const QString& p) { return json(parser().extractGuests(p)); }},
+    // The friend page's readings; parseFriendProfile fetches between them.
+    {"questionnaireLink", [](const QString& p) { return json(parser().questionnaireLink(p)); }},
+    {"questionnaireEntries", [](const QString& p) { return json(parser().questionnaireEntries(p)); }},
+    {"writeMessageLink", [](const QString& p) { return json(parser().writeMessageLink(p)); }},
     {"getImagesPathes",
      [](const QString& p) {
          QStringList captions;

@@ -15,7 +15,7 @@
 // Every position counts UTF-16 code units, every offset is bounds-checked, nothing is thrown: a
 // page that does not have what an analysis looks for gives its empty result.
 // The analyses are split by subject over Parser.cpp, Parser+Messages.cpp, Parser+Friends.cpp,
-// Parser+Guests.cpp and Parser+Photos.cpp.
+// Parser+Guests.cpp, Parser+Photos.cpp and Parser+Profile.cpp.
 class Parser {
     LUMIKO_ONE_INSTANCE(Parser)
 
@@ -43,6 +43,16 @@ public:
     QStringList extractOnlineFriends(const QString& page) const;
 
     QList<Friends> extractGuests(const QString& page) const;
+
+    // A friend's profile, one line per questionnaire entry (label, then value), from the friend's
+    // main page: fetches the questionnaire behind it on the caller's thread.
+    QStringList parseFriendProfile(const QString& page) const;
+    // Its two readings: the questionnaire's link on the friend's main page, and the entries of a
+    // questionnaire page.
+    Text questionnaireLink(const QString& friendPage) const;
+    QStringList questionnaireEntries(const QString& questionnaire) const;
+    // The friend's own write-message link on the friend's main page.
+    Text writeMessageLink(const QString& friendPage) const;
 
     // The photos page: at most one address, with its caption appended to `captions`.
     std::optional<QStringList> getImagesPathes(const QString& page, QStringList& captions) const;
