@@ -36,6 +36,10 @@ public:
     void loadmainmenu() override {}
     void loadaboutscreen() override {}
     void loadloginscreen() override {}
+    void openMessage(const MyMessage&) override {}
+    void showMainMenu() override {}
+    void showOnlineFriends() override {}
+    void checkPeriodChanged() override {}
     void showActivityViewer() override {}
     void hideActivityViewer() override {}
     std::optional<QString> answer;

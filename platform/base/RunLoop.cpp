@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QThread>
 
+#include <atomic>
 #include <thread>
 
 namespace platform {
@@ -39,6 +40,22 @@ void RunLoop::runFor(int ms)
     QElapsedTimer clock;
     clock.start();
     runUntil([&] { return clock.elapsed() >= ms; }, ms + 1);
+}
+
+namespace {
+
+std::atomic<int> minuteLength{60000};
+
+} // namespace
+
+int RunLoop::minuteMs()
+{
+    return minuteLength;
+}
+
+void RunLoop::setMinuteForTesting(int ms)
+{
+    minuteLength = ms;
 }
 
 void startDetachedThread(std::function<void()> fn)

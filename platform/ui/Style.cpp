@@ -54,6 +54,21 @@ QColor screenBackground()
     return Qt::white;
 }
 
+QColor stripBackground()
+{
+    return rgba(1, 1, 1, 0.96);
+}
+
+QColor stripRule()
+{
+    return rgba(162 / 255.0, 196 / 255.0, 55 / 255.0, 0.7);
+}
+
+QColor stripCaption()
+{
+    return rgba(0.33, 0.36, 0.3);
+}
+
 void setScreenBackground(QWidget& view)
 {
     view.setAutoFillBackground(true);

@@ -6,6 +6,7 @@
 
 #include "core/model/Navigator.h"
 #include "core/model/WapConnector.h"
+#include "messaging/model/MyMessage.h"
 #include "platform/base/Application.h"
 #include "platform/base/RunLoop.h"
 #include "platform/net/CookieStore.h"
@@ -42,8 +43,13 @@ public:
     void loadloginscreen() override { requests << QStringLiteral("loadloginscreen"); }
     void showActivityViewer() override {}
     void hideActivityViewer() override {}
+    void openMessage(const MyMessage& message) override { opened.append(message); }
+    void showMainMenu() override { requests << QStringLiteral("showMainMenu"); }
+    void showOnlineFriends() override { requests << QStringLiteral("showOnlineFriends"); }
+    void checkPeriodChanged() override { requests << QStringLiteral("checkPeriodChanged"); }
 
     std::vector<QString> results;
+    QList<MyMessage> opened;
     int loginFailures = 0;
     int fetchFailures = 0;
     QStringList requests;

@@ -46,6 +46,10 @@ public:
     void loadmainmenu() override { ADD_FAILURE() << "loadmainmenu"; }
     void loadaboutscreen() override { ADD_FAILURE() << "loadaboutscreen"; }
     void loadloginscreen() override { ADD_FAILURE() << "loadloginscreen"; }
+    void openMessage(const MyMessage&) override { ADD_FAILURE() << "openMessage"; }
+    void showMainMenu() override { ADD_FAILURE() << "showMainMenu"; }
+    void showOnlineFriends() override { ADD_FAILURE() << "showOnlineFriends"; }
+    void checkPeriodChanged() override { ADD_FAILURE() << "checkPeriodChanged"; }
     void showActivityViewer() override { ++m_shown; }
     void hideActivityViewer() override { ++m_hidden; }
 

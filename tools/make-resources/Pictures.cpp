@@ -207,6 +207,13 @@ const std::vector<Picture>& shippedPictures()
         {"Searchpeople.png", {65, 65}, tiled(personSearch)},
         {"sendmessageicon.png", {65, 65}, tiled(envelopeWithPencil)},
         {"chatwithuser.png", {65, 65}, tiled(chat)},
+        // The strip in the banner area: its shortcuts, and the waiting message's line.
+        {"hub-menu.png", {26, 26}, tiled(tileGrid)},
+        {"hub-online.png", {26, 26}, tiled(personOnline)},
+        {"hub-messages.png", {26, 26}, tiled(envelope)},
+        {"hub-guests.png", {26, 26}, tiled(footprints)},
+        {"hub-marks.png", {26, 26}, tiled(pictogram::star)},
+        {"hub-message.png", {32, 32}, tiled(envelopeWithBadge)},
         // Save buttons of the album and the funny-pictures viewer.
         {"save.png", {52, 52}, tiled(save)},
         {"savedone.png", {52, 52}, tiled(savedInTray)},

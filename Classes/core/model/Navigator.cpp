@@ -18,6 +18,10 @@ public:
     void loadloginscreen() override { dropped("loadloginscreen"); }
     void showActivityViewer() override {}
     void hideActivityViewer() override {}
+    void openMessage(const MyMessage&) override { dropped("openMessage"); }
+    void showMainMenu() override { dropped("showMainMenu"); }
+    void showOnlineFriends() override { dropped("showOnlineFriends"); }
+    void checkPeriodChanged() override {}
 
 private:
     static void dropped(const char* call)
