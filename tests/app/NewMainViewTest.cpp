@@ -286,3 +286,24 @@ TEST_F(HomeScreen, TheBannerAsksForThePublisherAndTheStripLetsTouchesThroughOuts
 }
 
 } // namespace
+
+namespace {
+
+// A page longer than the screen, scrolled to its end: its last line shows above the strip.
+TEST_F(HomeScreen, APageScrolledToItsEndShowsItsLastLineAboveTheStrip)
+{
+    MyWebView* web = home->webview();
+    ASSERT_GT(web->pageLayout().height, web->height()) << "the main page is longer than the screen";
+    web->setScrollY(1 << 20);
+    settle();
+    ASSERT_EQ(web->scrollY(), web->maximumScrollY());
+    qreal end = 0;
+    for (const WebBox& box : web->pageLayout().boxes)
+        end = std::max(end, box.rect.bottom());
+    const int stripTop = home->hubStrip()->geometry().top() - web->geometry().top();
+    EXPECT_LE(end - web->scrollY(), stripTop);
+    EXPECT_GT(end - web->scrollY(), stripTop - 60) << "and the page ends there, not far above";
+    saveShot("home-page-end");
+}
+
+} // namespace
