@@ -6,6 +6,7 @@
 #include "core/model/Globals.h"
 #include "core/model/Parser.h"
 #include "core/model/WapConnector.h"
+#include "home/HubStrip.h"
 #include "home/MainMenuView.h"
 #include "home/NewMainView.h"
 #include "messaging/MessageDetailedView.h"
@@ -292,10 +293,8 @@ void MyAppDel2::waitingChanged()
 
 void MyAppDel2::messageWaits(const MyMessage& message)
 {
-    // The desktop's notification markup would read the text: it goes escaped, without the
-    // picture's marker.
-    const QString body =
-        message.msgbody().value_or(QString()).remove(QStringLiteral("<img>")).toHtmlEscaped();
+    // The service reads the body as markup: the plain text goes escaped.
+    const QString body = HubStrip::plainText(message).toHtmlEscaped();
     platform::DesktopNotifications::shared().show(message.msgfrom().value_or(QString()), body,
                                                   [alive = std::weak_ptr<MyAppDel2*>(m_alive), message] {
                                                       if (const auto self = alive.lock())

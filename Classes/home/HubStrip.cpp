@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <QRegion>
+#include <QTextDocumentFragment>
 
 #include <algorithm>
 
@@ -31,11 +32,11 @@ protected:
     }
 };
 
-// The message the line shows: its sender, a colon, and the text without the picture's marker.
+// The message the line shows: its sender, a colon, and its text on one line.
 QString lineText(const MyMessage& message)
 {
     const QString sender = message.msgfrom().value_or(QString());
-    const QString text = message.msgbody().value_or(QString()).remove(QStringLiteral("<img>")).simplified();
+    const QString text = HubStrip::plainText(message).simplified();
     return text.isEmpty() ? sender : sender + QStringLiteral(": ") + text;
 }
 
@@ -116,6 +117,12 @@ HubStrip::HubStrip(QWidget* parent, const QRect& frame, Shortcut without)
 HubStrip::~HubStrip()
 {
     delete m_backdrop.data();
+}
+
+QString HubStrip::plainText(const MyMessage& message)
+{
+    const QString body = message.msgbody().value_or(QString()).remove(QStringLiteral("<img>"));
+    return QTextDocumentFragment::fromHtml(body).toPlainText();
 }
 
 platform::Button* HubStrip::addShortcut(const QString& picture, const QString& caption, void (*open)())

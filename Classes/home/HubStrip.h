@@ -23,6 +23,10 @@ public:
     HubStrip(QWidget* parent, const QRect& frame, Shortcut without = Shortcut::None);
     ~HubStrip() override;
 
+    // A message's text as a person reads it: the page's entities decoded, any markup and the
+    // picture's marker gone.
+    static QString plainText(const MyMessage& message);
+
     // The message line's button and its count; hidden while nothing waits.
     platform::Button* messageButton() const { return m_messageButton; }
     platform::Label* countLabel() const { return m_count; }
