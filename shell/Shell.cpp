@@ -147,6 +147,8 @@ int run(int argc, char** argv, const QString& controllerClass)
         platform::RunLoop::setMinuteForTesting(options.minuteMs);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumiko"));
+    // The installed desktop entry: the desktop finds the window's icon and notifications by it.
+    QApplication::setDesktopFileName(QStringLiteral("example.lumiko.Lumiko"));
     platform::Style::apply(app);
     // The app makes its own window when it launches; the gallery is shown in one of the shell's.
     std::optional<platform::Window> galleryWindow;

@@ -7,6 +7,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QGuiApplication>
 #include <QVariantMap>
 
 namespace platform {
@@ -46,10 +47,11 @@ void DesktopNotifications::show(const QString& summary, const QString& body, std
         m_listening = true;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
-    const QString appName = QCoreApplication::applicationName();
-    const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("lumiko")},
+    // The desktop entry's name is the icon's too.
+    const QString entry = QGuiApplication::desktopFileName();
+    const QVariantMap hints{{QStringLiteral("desktop-entry"), entry},
                             {QStringLiteral("category"), QStringLiteral("im.received")}};
-    call << appName << uint(0) << QStringLiteral("lumiko") << summary << body
+    call << QCoreApplication::applicationName() << uint(0) << entry << summary << body
          << QStringList{kDefaultAction, QStringLiteral("Открыть")} << hints << int(-1);
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,

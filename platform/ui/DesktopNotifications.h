@@ -17,7 +17,8 @@ class DesktopNotifications : public QObject {
 public:
     static DesktopNotifications& shared();
 
-    // Shows summary and body under the app's name and icon; activated runs when the user
+    // Shows summary and body under the app's name and its desktop entry's icon (the
+    // application's desktopFileName); activated runs when the user
     // invokes the notification. Never waits for the service.
     void show(const QString& summary, const QString& body, std::function<void()> activated);
 

@@ -169,6 +169,7 @@ class NotificationService : public QDBusVirtualObject {
 public:
     struct Call {
         QString appName;
+        QString icon;
         QString summary;
         QString body;
         QStringList actions;
@@ -180,7 +181,8 @@ public:
         if (message.member() != QLatin1String("Notify") || message.arguments().size() != 8)
             return false;
         const QList<QVariant> a = message.arguments();
-        calls.append({a[0].toString(), a[3].toString(), a[4].toString(), a[5].toStringList(), nextId});
+        calls.append({a[0].toString(), a[2].toString(), a[3].toString(), a[4].toString(), a[5].toStringList(),
+                      nextId});
         connection.send(message.createReply(QVariant::fromValue(nextId++)));
         return true;
     }
@@ -258,6 +260,7 @@ TEST_F(Hub, AWaitingMessageIsADesktopNotificationWhoseActionOpensIt)
     ASSERT_EQ(service.calls.size(), 1);
     const NotificationService::Call& call = service.calls.first();
     EXPECT_EQ(call.appName, QStringLiteral("Lumiko"));
+    EXPECT_EQ(call.icon, QStringLiteral("example.lumiko.Lumiko")) << "the installed icon's name";
     EXPECT_EQ(call.summary, QStringLiteral("Мария Иванова"));
     // The body is markup to the service: the page's text, its entities read, goes escaped once.
     EXPECT_EQ(call.body, QStringLiteral("Позвони мне &lt;завтра&gt; &amp; не забудь"));

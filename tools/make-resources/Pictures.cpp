@@ -87,7 +87,7 @@ void liteBadge(QPainter& p, QSizeF size)
     drawWord(p, band, QStringLiteral("LITE"), 12);
 }
 
-void appIcon(QPainter& p, QSizeF size)
+void drawAppIcon(QPainter& p, QSizeF size)
 {
     drawTile(p, std::min(size.width(), size.height()), pictogram::smilingBubble, palette::green);
 }
@@ -229,7 +229,7 @@ const std::vector<Picture>& shippedPictures()
         {"profile_she.png", {120, 120}, portrait(true)},
         {"onefriendlabelbg.png", {170, 300}, profilePanel},
         // The login screen.
-        {"icontrans.png", {100, 100}, appIcon},
+        {"icontrans.png", {100, 100}, drawAppIcon},
         {"lite.png", {52, 45}, liteBadge},
         {"checkbox.png", {16, 16}, checkbox(false)},
         {"checkbox-selected.png", {16, 16}, checkbox(true)},
@@ -262,4 +262,9 @@ QImage render(const Picture& picture, qreal scale)
                            QPainter::SmoothPixmapTransform);
     picture.draw(painter, picture.size);
     return image;
+}
+
+QImage appIcon(int size)
+{
+    return render(Picture{"icon", QSizeF(size, size), drawAppIcon}, 1);
 }
