@@ -104,33 +104,35 @@ void MainMenuView::openPage(const std::optional<QString>& title, const QString& 
     stack->push(page, true);
 }
 
-void MainMenuView::openSection(const QString& title, const std::optional<QString>& link)
+void MainMenuView::openSection(const QString& title, const std::optional<QString>& link,
+                               std::initializer_list<int> statuses)
 {
+    for (const int status : statuses)
+        Globals::sharedInstance().setGlobalCurrentStatus(status);
     // The link keeps its own leading "/", as on the toolbar home.
     openPage(title, mWapConnector.constatntHttpPrefix() + QLatin1Char('/') + link.value_or(QString()));
 }
 
+// The section's own status first where it has one, then SectionInBrowser, as the site flow
+// had them.
 void MainMenuView::loadmessages()
 {
-    Globals& globals = Globals::sharedInstance();
-    globals.setGlobalCurrentStatus(Globals::Status::MessagesChosen);
-    globals.setGlobalCurrentStatus(Globals::Status::SectionInBrowser);
-    openSection(QStringLiteral("Сообщения"), globals.messagesLink());
+    using Status = Globals::Status;
+    openSection(QStringLiteral("Сообщения"), Globals::sharedInstance().messagesLink(),
+                {Status::MessagesChosen, Status::SectionInBrowser});
 }
 
 void MainMenuView::loadfriends()
 {
-    Globals& globals = Globals::sharedInstance();
-    globals.setGlobalCurrentStatus(Globals::Status::FriendsChosen);
-    globals.setGlobalCurrentStatus(Globals::Status::SectionInBrowser);
-    openSection(QStringLiteral("Друзья"), globals.friendsLink());
+    using Status = Globals::Status;
+    openSection(QStringLiteral("Друзья"), Globals::sharedInstance().friendsLink(),
+                {Status::FriendsChosen, Status::SectionInBrowser});
 }
 
 void MainMenuView::loadphotos()
 {
-    Globals& globals = Globals::sharedInstance();
-    globals.setGlobalCurrentStatus(Globals::Status::SectionInBrowser);
-    openSection(QStringLiteral("Фото"), globals.photosLink());
+    openSection(QStringLiteral("Фото"), Globals::sharedInstance().photosLink(),
+                {Globals::Status::SectionInBrowser});
 }
 
 void MainMenuView::loadsettings()
@@ -141,9 +143,8 @@ void MainMenuView::loadsettings()
 
 void MainMenuView::loadonlinefriends()
 {
-    Globals& globals = Globals::sharedInstance();
-    globals.setGlobalCurrentStatus(Globals::Status::SectionInBrowser);
-    openSection(QStringLiteral("Друзья онлайн"), globals.onlineFriendsLink());
+    openSection(QStringLiteral("Друзья онлайн"), Globals::sharedInstance().onlineFriendsLink(),
+                {Globals::Status::SectionInBrowser});
 }
 
 void MainMenuView::loadweb()
@@ -153,30 +154,27 @@ void MainMenuView::loadweb()
 
 void MainMenuView::loadmarks()
 {
-    Globals& globals = Globals::sharedInstance();
-    globals.setGlobalCurrentStatus(Globals::Status::RatingsChosen);
-    globals.setGlobalCurrentStatus(Globals::Status::SectionInBrowser);
-    openSection(QStringLiteral("Оценки"), globals.markLink());
+    using Status = Globals::Status;
+    openSection(QStringLiteral("Оценки"), Globals::sharedInstance().markLink(),
+                {Status::RatingsChosen, Status::SectionInBrowser});
 }
 
 void MainMenuView::loadguests()
 {
-    Globals& globals = Globals::sharedInstance();
-    globals.setGlobalCurrentStatus(Globals::Status::GuestsChosen);
-    globals.setGlobalCurrentStatus(Globals::Status::SectionInBrowser);
-    openSection(QStringLiteral("Гости"), globals.visitorsLink());
+    using Status = Globals::Status;
+    openSection(QStringLiteral("Гости"), Globals::sharedInstance().visitorsLink(),
+                {Status::GuestsChosen, Status::SectionInBrowser});
 }
 
 void MainMenuView::loadgroups()
 {
-    Globals& globals = Globals::sharedInstance();
-    globals.setGlobalCurrentStatus(Globals::Status::SectionInBrowser);
-    openSection(QStringLiteral("Группы"), globals.userGroupsLink());
+    openSection(QStringLiteral("Группы"), Globals::sharedInstance().userGroupsLink(),
+                {Globals::Status::SectionInBrowser});
 }
 
 void MainMenuView::loadpeoplesearch()
 {
-    openSection(QStringLiteral("Поиск Людей"), Globals::sharedInstance().peopleSearchLink());
+    openSection(QStringLiteral("Поиск Людей"), Globals::sharedInstance().peopleSearchLink(), {});
 }
 
 void MainMenuView::startChecking()

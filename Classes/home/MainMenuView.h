@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -87,7 +88,9 @@ private:
     // A new web view with the page at address on a screen of its own, pushed on this one's stack;
     // titled and with "Назад" unless title is absent.
     void openPage(const std::optional<QString>& title, const QString& address);
-    void openSection(const QString& title, const std::optional<QString>& link);
+    // Sets the statuses in turn, then opens the site's section at link.
+    void openSection(const QString& title, const std::optional<QString>& link,
+                     std::initializer_list<int> statuses);
     bool isOnDisplay() const;
 
     std::optional<MyMessage> newmessage_;
