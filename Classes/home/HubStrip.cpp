@@ -32,6 +32,25 @@ protected:
     }
 };
 
+// How many messages wait, white on a green pill.
+class CountBadge : public platform::Label {
+public:
+    explicit CountBadge(QWidget* parent) : platform::Label(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(platform::Style::appGreen());
+            p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        }
+        platform::Label::paintEvent(event);
+    }
+};
+
 // The message the line shows: its sender, a colon, and its text on one line.
 QString lineText(const MyMessage& message)
 {
@@ -94,12 +113,11 @@ HubStrip::HubStrip(QWidget* parent, const QRect& frame, Shortcut without)
     m_line->setFont(QStringLiteral("Helvetica"), 14);
     m_line->setNumberOfLines(1);
     m_line->setLineBreak(platform::Label::LineBreak::TruncateTail);
-    m_count = new platform::Label(m_messageButton);
+    m_count = new CountBadge(m_messageButton);
     m_count->setGeometry(frame.width() - kCountWidth - 8, (frame.height() - 20) / 2, kCountWidth, 20);
     m_count->setFont(QStringLiteral("Helvetica-Bold"), 12);
     m_count->setTextAlignment(Qt::AlignHCenter);
     m_count->setTextColor(platform::Style::screenBackground());
-    m_count->setBackgroundColor(platform::Style::appGreen());
     m_messageButton->onTouchUpInside([] {
         WaitingMessages& waiting = Navigator::current().waitingMessages();
         if (const std::optional<MyMessage> oldest = waiting.oldest())

@@ -56,7 +56,7 @@ QColor screenBackground()
 
 QColor stripBackground()
 {
-    return rgba(1, 1, 1, 0.96);
+    return rgba(1, 1, 1, 0.98);
 }
 
 QColor stripRule()
