@@ -15,7 +15,7 @@ namespace {
 // A predicate may turn true without any event (set by another thread): it is looked at again
 // after this long, then less and less often while nothing happens.
 constexpr int kFirstRecheckMs = 1;
-constexpr int kLastRecheckMs = 20;
+constexpr int kLastRecheckMs = 10;
 
 // Turns the main loop until done() holds or timeoutMs pass, sleeping between events. Qt 6 drops
 // WaitForMoreEvents from processEvents given a time limit, which made waits spin; without one it
