@@ -17,7 +17,7 @@ std::atomic<uint64_t> nextId{1};
 thread_local bool t_plain = false;
 thread_local uint64_t t_budgetStops = 0;
 
-// A read-only ICU string over the caller's buffer: no copy of the pattern is made.
+// A read-only ICU string over the caller's buffer: no copy is made.
 icu::UnicodeString aliasOf(QStringView text)
 {
     if (text.isEmpty())

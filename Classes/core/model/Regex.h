@@ -25,10 +25,10 @@ U_NAMESPACE_END
 // with the first L2 after it, where ICU runs its greedy twin "L1(.*)L2" (the same match there,
 // found without a step per character). PlainScope turns all of it off, to check it against.
 //
-// Every call runs under a step budget that scales with the text (kBudgetFloor ticks of ICU's
-// 10000 steps at least, one more per kCharsPerTick characters), spent over all its searches. A
-// text that exhausts it, or that the pattern cannot be run on at all, reads as "no match" and
-// leaves a log line.
+// Every call runs under a step budget that scales with the text: one tick of ICU's 10000 steps
+// per kCharsPerTick characters, kBudgetFloor ticks at least, spent over all its searches. A text
+// that exhausts it, or that the pattern cannot be run on at all, reads as "no match" and leaves a
+// log line.
 class Regex {
 public:
     explicit Regex(QStringView pattern);
