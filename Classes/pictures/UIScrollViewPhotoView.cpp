@@ -149,14 +149,18 @@ void UIScrollViewPhotoView::setImages()
         picture->setImage(data ? albumPicture(*data) : QImage());
         picture->setTag(i + 1);
 
-        auto* caption = new platform::Label(arrayOfImageLabels_.value(i), kCaptionFrame,
-                                            platform::Style::rgba(0, 0, 0), picture);
+        // Under its picture, outside the picture's own frame: a view of the strip that follows its
+        // picture there (the strip clips its last 10 points, as the phone's pager does).
+        auto* caption = new platform::Label(arrayOfImageLabels_.value(i), myScrollView_->contentView());
+        caption->setGeometry(kCaptionFrame);
+        caption->setTextColor(platform::Style::rgba(0, 0, 0));
         caption->setBackgroundColor(platform::Style::screenBackground());
         caption->setTextAlignment(Qt::AlignCenter);
         caption->setLineBreak(platform::Label::LineBreak::WordWrap);
         caption->setNumberOfLines(0);
         caption->setFont(QStringLiteral("Helvetica"), 13);
         caption->show();
+        m_captions.append(caption);
         picture->show();
         ++m_insertedImages_;
     }
@@ -172,6 +176,8 @@ void UIScrollViewPhotoView::layoutScrollImages()
         if (!picture || picture->tag() <= 0)
             continue;
         picture->move(x, 0);
+        if (platform::Label* caption = m_captions.value(picture->tag() - 1))
+            caption->move(x + kCaptionFrame.x(), kCaptionFrame.y());
         x += kPictureWidth;
     }
     myScrollView_->setContentSize(QSizeF(arrayOfImageUrls_.size() * kPictureWidth, myScrollView_->height()));

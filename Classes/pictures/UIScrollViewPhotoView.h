@@ -3,10 +3,12 @@
 #include "pictures/PhotosScrollView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -79,6 +81,8 @@ private:
     QPointer<PhotosScrollView> myScrollView_;
     QPointer<platform::BarButtonItem> nextphotos_;
     QPointer<platform::Button> saveImageButton_;
+    // The captions of the placed pictures, by index.
+    QList<QPointer<platform::Label>> m_captions;
     int m_insertedImages_ = 0;
     int m_kNextHitCounter_ = 1;
 

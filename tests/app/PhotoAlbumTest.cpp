@@ -8,6 +8,8 @@
 #include "pictures/UIScrollViewPhotoView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PhotoAlbum.h"
+#include "support/TestSupport.h"
 
 using apptest::LaunchedAppTest;
 
@@ -75,11 +77,15 @@ TEST_F(PhotoAlbum, TheOwnAlbumShowsTheFirstPhotoRoundedWithItsTwoLineCaption)
     EXPECT_EQ(qAlpha(shown.pixel(279, 319)), 0);
     EXPECT_EQ(qAlpha(shown.pixel(140, 160)), 255);
 
-    auto* caption = first->findChild<platform::Label*>();
+    // In the strip under its picture, so that it scrolls with it.
+    auto* caption = album->myScrollView()->contentView()->findChild<platform::Label*>();
     ASSERT_NE(caption, nullptr);
+    EXPECT_TRUE(caption->isVisible());
     EXPECT_EQ(caption->geometry(), QRect(0, 320, 250, 70));
     EXPECT_EQ(caption->text(), "У моря\nЛето 2009");
     EXPECT_EQ(caption->visibleLines(), QStringList({"У моря", "Лето 2009"}));
+    QDir().mkpath(screentest::kShots);
+    window().screenshot(2).save(screentest::kShots + "/album-own.png");
 }
 
 TEST_F(PhotoAlbum, AFriendsAlbumIsTitledWithTheFriendsName)
@@ -92,6 +98,36 @@ TEST_F(PhotoAlbum, AFriendsAlbumIsTitledWithTheFriendsName)
     ASSERT_EQ(album->arrayOfImageUrls().size(), 1);
     EXPECT_TRUE(album->arrayOfImageUrls()[0].endsWith("/photo/511.jpg"));
     EXPECT_EQ(album->arrayOfImageLabels(), QStringList{"На рыбалке"});
+}
+
+TEST_F(PhotoAlbum, ASaveWritesTheFullPictureAndAScrollPutsThePlainButtonBack)
+{
+    UIScrollViewPhotoView* album =
+        open(Globals::Status::OwnAlbumChosen, QStringLiteral("/dk?st.cmd=userMenuPhoto"));
+    ASSERT_NE(album, nullptr);
+    const QDir folder(platform::PhotoAlbum::folder());
+    ASSERT_TRUE(folder.path().startsWith(testsupport::scratchRoot())) << "the test's own Pictures folder";
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(screentest::site().clearRequests());
+
+    tap(album->saveImageButton());
+    ASSERT_TRUE(platform::RunLoop::runUntil(
+        [&] { return album->saveImageButton()->currentPictureName() == "savedone.png"; }, 10000));
+    const QStringList files = folder.entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files[0].endsWith(".jpg"));
+    EXPECT_EQ(QImage(folder.filePath(files[0])).size(), QSize(640, 480))
+        << "the full picture, not the cropped one";
+    QStringList fetched;
+    for (const auto& r : screentest::site().requests())
+        fetched << r.path;
+    EXPECT_EQ(fetched, QStringList{"/photo/501.jpg"}) << "fetched again for the save";
+    window().screenshot(2).save(screentest::kShots + "/album-saved.png");
+
+    // One picture leaves the pager nowhere to go; with room for a second it moves.
+    album->myScrollView()->setContentSize(QSizeF(560, 380));
+    album->myScrollView()->setContentOffset(QPointF(280, 0));
+    EXPECT_EQ(album->saveImageButton()->currentPictureName(), "save.png");
 }
 
 TEST_F(PhotoAlbum, MoreLeavesTheAlbumAsItIs)

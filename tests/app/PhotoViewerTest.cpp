@@ -6,7 +6,7 @@
 #include "pictures/PhotoViewer.h"
 #include "platform/ui/PhotoAlbum.h"
 
-#include <QTemporaryDir>
+#include "support/TestSupport.h"
 
 using apptest::LaunchedAppTest;
 
@@ -129,23 +129,16 @@ TEST_F(FunnyPictures, PressesAtOnceEachTakeATurn)
 
 TEST_F(FunnyPictures, ASaveWritesThePictureOnScreenAndShowsSavedOk)
 {
-    QTemporaryDir home;
-    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-    QFile dirs(home.path() + "/user-dirs.dirs");
-    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
-    dirs.write("XDG_PICTURES_DIR=\"" + QFile::encodeName(home.path()) + "/Pictures\"\n");
-    dirs.close();
-
+    const QDir folder(platform::PhotoAlbum::folder());
+    ASSERT_TRUE(folder.path().startsWith(testsupport::scratchRoot())) << "the test's own Pictures folder";
+    QDir(folder).removeRecursively();
     viewer->savePhoto();
-    const bool done = platform::RunLoop::runUntil(
-        [&] { return viewer->saveImageButton()->currentPictureName() == "savedok.png"; }, 10000);
-    const QStringList files = QDir(platform::PhotoAlbum::folder()).entryList(QDir::Files);
-    qputenv("XDG_CONFIG_HOME", config);
-    EXPECT_TRUE(done);
+    EXPECT_TRUE(platform::RunLoop::runUntil(
+        [&] { return viewer->saveImageButton()->currentPictureName() == "savedok.png"; }, 10000));
+    const QStringList files = folder.entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(files[0].endsWith(".jpg")) << "the sites' pictures are JPEG";
-    EXPECT_EQ(QImage(home.path() + "/Pictures/Lumiko/" + files[0]).size(), QSize(320, 360));
+    EXPECT_EQ(QImage(folder.filePath(files[0])).size(), QSize(320, 360));
 
     // A new picture puts the plain button back.
     viewer->ViewStuff();
