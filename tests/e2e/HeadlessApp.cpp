@@ -57,6 +57,10 @@ Phone::Phone() : m_root(testsupport::scratchRoot() + QStringLiteral("/phone-XXXX
         QDir().mkpath(path(QString::fromLatin1(dir)));
     QFile::setPermissions(path(QStringLiteral("runtime")),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // The user's Pictures folder, named the XDG way.
+    QFile dirs(path(QStringLiteral("config/user-dirs.dirs")));
+    if (dirs.open(QIODevice::WriteOnly))
+        dirs.write("XDG_PICTURES_DIR=\"" + QFile::encodeName(picturesFolder()) + "\"\n");
 }
 
 QString Phone::logText() const

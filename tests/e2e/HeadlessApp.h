@@ -31,6 +31,8 @@ public:
     bool isValid() const { return m_root.isValid(); }
     QString path(const QString& relative) const { return m_root.path() + QLatin1Char('/') + relative; }
     QString tempDirectory() const { return path(QStringLiteral("tmp")); }
+    // The user's Pictures folder on this phone.
+    QString picturesFolder() const { return path(QStringLiteral("pictures")); }
     QString logText() const;
 
     // A mail application for mailto: addresses, known to the desktop of this phone only (a
