@@ -4,8 +4,6 @@
 #include "core/model/Parser.h"
 #include "core/model/WapConnector.h"
 #include "messaging/model/FriendMenuStructure.h"
-#include "pictures/ImageManipulation.h"
-#include "pictures/UIImage+Resizing.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/net/Download.h"
@@ -25,7 +23,6 @@ const QRect kSaveFrame(250, 340, 65, 65);
 const QRect kCaptionFrame(0, 320, 250, 70);
 constexpr int kPictureWidth = 280;
 constexpr int kPictureHeight = 320;
-constexpr int kCornerRadius = 20;
 // Five pictures: how far "Ещё 5" moves the strip.
 constexpr int kFivePictures = 1400;
 
@@ -125,14 +122,6 @@ void UIScrollViewPhotoView::setWaitImage()
         w->show();
         w->stackUnder(myScrollView_);
     }
-}
-
-QImage UIScrollViewPhotoView::albumPicture(const QByteArray& data)
-{
-    return ImageManipulation::makeRoundCornerImage(
-        Resizing::imageByScalingAndCroppingForSize(QSizeF(kPictureWidth, kPictureHeight),
-                                                   platform::Resources::decodePicture(data)),
-        kCornerRadius, kCornerRadius);
 }
 
 void UIScrollViewPhotoView::setImages()
