@@ -139,6 +139,8 @@ TEST_F(FunnyPictures, ASaveWritesThePictureOnScreenAndShowsSavedOk)
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(files[0].endsWith(".jpg")) << "the sites' pictures are JPEG";
     EXPECT_EQ(QImage(folder.filePath(files[0])).size(), QSize(320, 360));
+    QDir().mkpath(screentest::kShots);
+    window().screenshot(2).save(screentest::kShots + "/funny-pictures-saved.png");
 
     // A new picture puts the plain button back.
     viewer->ViewStuff();
