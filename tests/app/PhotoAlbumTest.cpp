@@ -20,12 +20,7 @@ protected:
     void SetUp() override
     {
         LaunchedAppTest::SetUp();
-        launch();
-        signIn(screentest::site().demoLogin(), screentest::site().demoPassword());
-        ASSERT_TRUE(platform::RunLoop::runUntil(
-            [] { return Globals::sharedInstance().globalCurrentStatus() == Globals::Status::MainPage; },
-            20000));
-        settle();
+        launchSignedIn();
     }
 
     // Opens the album as a section is opened and waits for its pictures.

@@ -17,11 +17,9 @@ protected:
     void SetUp() override
     {
         LaunchedAppTest::SetUp();
-        launch();
-        signIn(screentest::site().demoLogin(), screentest::site().demoPassword());
-        ASSERT_TRUE(platform::RunLoop::runUntil(
-            [this] { return qobject_cast<NewMainView*>(mainStack().topScreen()) != nullptr; }, 20000));
-        settle();
+        launchSignedIn();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(screentest::site().clearRequests());
         qobject_cast<NewMainView*>(mainStack().topScreen())->loadfunnypics();
         settle();

@@ -10,16 +10,11 @@
 
 #include <gtest/gtest.h>
 
+using e2e::frameOf;
 using e2e::kDemoName;
 using e2e::site;
 
 namespace {
-
-QRect frameOf(const QJsonObject& view)
-{
-    const QJsonArray f = view.value(QStringLiteral("frame")).toArray();
-    return QRect(f[0].toInt(), f[1].toInt(), f[2].toInt(), f[3].toInt());
-}
 
 // The frames of the viewer's picture view and toolbar in a dump.
 std::optional<QRect> frameOfClass(const QJsonObject& dump, const QString& className, int width)

@@ -151,6 +151,12 @@ QString signInLines(const QString& login, const QString& password)
     return lines + QStringLiteral("key Return\ntap-text Логин\n");
 }
 
+QRect frameOf(const QJsonObject& view)
+{
+    const QJsonArray f = view.value(QStringLiteral("frame")).toArray();
+    return QRect(f[0].toInt(), f[1].toInt(), f[2].toInt(), f[3].toInt());
+}
+
 QList<QJsonObject> visibleViews(const QJsonObject& dump)
 {
     QList<QJsonObject> views;

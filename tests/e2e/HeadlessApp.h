@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -64,6 +65,8 @@ Run runApp(const Phone& phone, const QString& script, const QMap<QString, QStrin
 // keyboard's "Done" after each, then the button.
 QString signInLines(const QString& login, const QString& password);
 
+// A view's frame in a dump, in window points.
+QRect frameOf(const QJsonObject& view);
 // Views of a dump, parents before children, leaving out what is hidden.
 QList<QJsonObject> visibleViews(const QJsonObject& dump);
 std::optional<QJsonObject> viewWithText(const QJsonObject& dump, const QString& text);
