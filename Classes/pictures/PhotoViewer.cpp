@@ -163,11 +163,8 @@ void PhotoViewer::savePhoto()
     if (!imageView_)
         return;
     platform::PhotoAlbum::save(
-        imageView_->image(), m_pictureFormat,
-        [viewer = QPointer<PhotoViewer>(this)](const QImage& image, const QString& error) {
-            if (viewer)
-                viewer->imageDidFinishSavingWithError(image, error);
-        });
+        imageView_->image(), m_pictureFormat, this,
+        [this](const QImage& image, const QString& error) { imageDidFinishSavingWithError(image, error); });
 }
 
 void PhotoViewer::imageDidFinishSavingWithError(const QImage&, const QString&)

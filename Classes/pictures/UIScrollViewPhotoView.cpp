@@ -184,11 +184,8 @@ void UIScrollViewPhotoView::savePhoto()
     const std::optional<QByteArray> data = platform::Download::data(arrayOfImageUrls_[index]);
     const QByteArray bytes = data.value_or(QByteArray());
     platform::PhotoAlbum::save(
-        platform::Resources::decodePicture(bytes), platform::Resources::pictureFormat(bytes),
-        [album = QPointer<UIScrollViewPhotoView>(this)](const QImage& image, const QString& error) {
-            if (album)
-                album->imageDidFinishSavingWithError(image, error);
-        });
+        platform::Resources::decodePicture(bytes), platform::Resources::pictureFormat(bytes), this,
+        [this](const QImage& image, const QString& error) { imageDidFinishSavingWithError(image, error); });
 }
 
 void UIScrollViewPhotoView::imageDidFinishSavingWithError(const QImage&, const QString&)

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
@@ -83,13 +84,13 @@ QString PhotoAlbum::folder()
     return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + QStringLiteral("/Lumiko");
 }
 
-void PhotoAlbum::save(const QImage& image, const QByteArray& cameAs, Completion done)
+void PhotoAlbum::save(const QImage& image, const QByteArray& cameAs, QObject* target, Completion done)
 {
     const QString into = folder();
     startDetachedThread([image,
                          jpeg = cameAs.compare("jpeg", Qt::CaseInsensitive) == 0 ||
                                 cameAs.compare("jpg", Qt::CaseInsensitive) == 0,
-                         into, done = std::move(done)] {
+                         into, target = QPointer<QObject>(target), done = std::move(done)] {
         QString error;
         if (image.isNull()) {
             error = QStringLiteral("no picture");
@@ -104,8 +105,8 @@ void PhotoAlbum::save(const QImage& image, const QByteArray& cameAs, Completion 
         }
         if (!error.isEmpty())
             Log::line(QStringLiteral("PhotoAlbum: the picture was not saved in %1: %2").arg(into, error));
-        RunLoop::post([image, error, done] {
-            if (done)
+        RunLoop::post([image, error, target, done] {
+            if (target && done)
                 done(image, error);
         });
     });

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -18,9 +19,9 @@ public:
 
     // Saves image on a thread of its own: as JPEG when cameAs (the format its data was decoded
     // from, "jpeg", "png", "gif") says JPEG, else as PNG, which keeps every pixel. done runs on the
-    // main thread afterwards. A null image or a folder that cannot be written is a log line and
-    // an error for done, never more.
-    static void save(const QImage& image, const QByteArray& cameAs, Completion done);
+    // main thread afterwards, as long as target (the screen that saves) is still there. A null
+    // image or a folder that cannot be written is a log line and an error for done, never more.
+    static void save(const QImage& image, const QByteArray& cameAs, QObject* target, Completion done);
 
     // The folder the pictures go to.
     static QString folder();

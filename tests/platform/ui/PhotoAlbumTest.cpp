@@ -45,7 +45,7 @@ protected:
     {
         bool done = false;
         QString error = "no completion";
-        PhotoAlbum::save(image, cameAs, [&](const QImage& saved, const QString& e) {
+        PhotoAlbum::save(image, cameAs, &m_target, [&](const QImage& saved, const QString& e) {
             EXPECT_TRUE(platform::RunLoop::isMainThread());
             EXPECT_EQ(saved.size(), image.size());
             error = e;
@@ -62,6 +62,7 @@ protected:
 
     QTemporaryDir home;
     QByteArray m_config;
+    QObject m_target;
 };
 
 TEST_F(SavingToThePhotoAlbum, WritesTheFormatThePictureCameInIntoLumikoInThePicturesFolder)
@@ -112,6 +113,19 @@ TEST_F(SavingToThePhotoAlbum, NeverWritesOverAFileThatIsThere)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), "kept");
     }
+}
+
+TEST_F(SavingToThePhotoAlbum, TheCompletionSkipsATargetThatHasGone)
+{
+    bool called = false;
+    auto* target = new QObject;
+    PhotoAlbum::save(sample(QSize(8, 8)), "png", target,
+                     [&](const QImage&, const QString&) { called = true; });
+    delete target;
+    EXPECT_TRUE(platform::RunLoop::runUntil([&] { return saved().size() == 1; }, 10000))
+        << "saved all the same";
+    platform::RunLoop::runFor(100);
+    EXPECT_FALSE(called);
 }
 
 TEST_F(SavingToThePhotoAlbum, AFolderThatCannotBeWrittenOrNoPictureIsALogLineAndAnError)
