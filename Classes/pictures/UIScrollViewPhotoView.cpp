@@ -44,7 +44,6 @@ void UIScrollViewPhotoView::handOver(const Album& album, std::function<void(UISc
 
 void UIScrollViewPhotoView::setVars(const QString& page)
 {
-    mParser = &Parser::sharedInstance();
     arrayOfImageLabels_.clear();
     platform::startDetachedThread([page, album = Album(m_alive)] { addImages(page, album); });
 }

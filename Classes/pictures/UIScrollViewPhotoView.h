@@ -16,8 +16,6 @@
 #include <functional>
 #include <memory>
 
-class Parser;
-
 // The photo album: the pictures of a photos page of the site, the user's own or a friend's
 // (Status::FriendAlbumChosen), as a strip that pages one picture at a time, each cropped, rounded
 // and captioned, with a button that saves the picture on screen to the user's Pictures folder.
@@ -75,7 +73,6 @@ private:
     // Runs fn on the main thread later, unless the album is gone by then.
     static void handOver(const Album& album, std::function<void(UIScrollViewPhotoView&)> fn);
 
-    Parser* mParser = nullptr;
     QStringList arrayOfImageUrls_;
     QStringList arrayOfImageLabels_;
     QPointer<PhotosScrollView> myScrollView_;

@@ -141,6 +141,39 @@ TEST_F(PhotoAlbum, MoreLeavesTheAlbumAsItIs)
     EXPECT_TRUE(screentest::site().requests().empty()) << "nothing fetched";
 }
 
+TEST_F(PhotoAlbum, MoreFollowsANextPageLinkWhenOneIsStored)
+{
+    UIScrollViewPhotoView* album =
+        open(Globals::Status::OwnAlbumChosen, QStringLiteral("/dk?st.cmd=userMenuPhoto"));
+    ASSERT_NE(album, nullptr);
+    // No page of the site stores one; the friend's photos page stands in for a next page.
+    Globals::sharedInstance().setNextpicturepagelink(
+        QStringLiteral("/dk?st.cmd=friendPhotos&amp;st.friendId=200001"));
+    album->nextphotos()->trigger();
+    ASSERT_TRUE(platform::RunLoop::runUntil([&] { return album->m_kNextHitCounter() == 2; }, 10000));
+    settle();
+    ASSERT_EQ(album->arrayOfImageUrls().size(), 2);
+    EXPECT_TRUE(album->arrayOfImageUrls()[1].endsWith("/photo/511.jpg"));
+    EXPECT_EQ(album->m_insertedImages(), 2);
+    EXPECT_EQ(album->myScrollView()->contentSize(), QSizeF(560, 380));
+    EXPECT_EQ(picture(*album, 2)->geometry(), QRect(280, 0, 280, 320));
+    EXPECT_TRUE(platform::RunLoop::runUntil(
+        [&] { return album->myScrollView()->contentOffset() == QPointF(280, 0); }, 2000))
+        << "towards the new pictures";
+    EXPECT_EQ(Globals::sharedInstance().nextpicturepagelink(), QString()) << "the page read gave none";
+}
+
+TEST_F(PhotoAlbum, TurnsToLandscapeWithTheHomeButtonLeftAndBackOnly)
+{
+    ASSERT_NE(open(Globals::Status::OwnAlbumChosen, QStringLiteral("/dk?st.cmd=userMenuPhoto")), nullptr);
+    EXPECT_FALSE(window().rotate(platform::Orientation::LandscapeRight));
+    EXPECT_FALSE(window().rotate(platform::Orientation::PortraitUpsideDown));
+    EXPECT_TRUE(window().rotate(platform::Orientation::LandscapeLeft));
+    settle();
+    EXPECT_TRUE(window().rotate(platform::Orientation::Portrait)) << "the way back";
+    settle();
+}
+
 TEST_F(PhotoAlbum, APageWithoutPhotosKeepsTheWaitingPictureAndTheButtonsDoNothing)
 {
     // A friend whose photos page has none.
