@@ -26,6 +26,18 @@ constexpr int kPictureHeight = 320;
 // Five pictures: how far "Ещё 5" moves the strip.
 constexpr int kFivePictures = 1400;
 
+// The album's block of black text on white, centred, on as many lines as it needs.
+platform::Label* textBlock(const QString& text, const QRect& frame, QWidget* parent)
+{
+    auto* label = new platform::Label(text, parent);
+    label->setGeometry(frame);
+    label->setBackgroundColor(platform::Style::screenBackground());
+    label->setTextAlignment(Qt::AlignCenter);
+    label->setLineBreak(platform::Label::LineBreak::WordWrap);
+    label->setNumberOfLines(0);
+    return label;
+}
+
 } // namespace
 
 UIScrollViewPhotoView::UIScrollViewPhotoView() : m_alive(std::make_shared<UIScrollViewPhotoView*>(this))
@@ -110,12 +122,7 @@ void UIScrollViewPhotoView::setWaitImage()
     QWidget* screen = view();
     auto* picture = new platform::ImageView(QStringLiteral("sanwatch2small.png"), screen);
     picture->setGeometry(kWaitPictureFrame);
-    auto* text = new platform::Label(QStringLiteral("Секунду..."), kWaitTextFrame,
-                                     platform::Style::rgba(0, 0, 0), screen);
-    text->setBackgroundColor(platform::Style::screenBackground());
-    text->setTextAlignment(Qt::AlignCenter);
-    text->setLineBreak(platform::Label::LineBreak::WordWrap);
-    text->setNumberOfLines(0);
+    platform::Label* text = textBlock(QStringLiteral("Секунду..."), kWaitTextFrame, screen);
     // Behind the pager: the first picture covers them.
     for (QWidget* w : {static_cast<QWidget*>(picture), static_cast<QWidget*>(text)}) {
         w->show();
@@ -125,12 +132,16 @@ void UIScrollViewPhotoView::setWaitImage()
 
 void UIScrollViewPhotoView::setImages()
 {
-    if (!myScrollView_)
+    // The main loop turns while a picture downloads, and more addresses may arrive meanwhile: the
+    // loop under way places them too.
+    if (!myScrollView_ || m_settingImages)
         return;
+    const Album self(m_alive);
+    m_settingImages = true;
     for (int i = m_insertedImages_; i < arrayOfImageUrls_.size(); ++i) {
         // A picture that does not come leaves its place empty; the caption still shows.
         const std::optional<QByteArray> data = platform::Download::data(arrayOfImageUrls_[i]);
-        if (!myScrollView_)
+        if (self.expired())
             return; // the album went while the picture was on its way
         auto* picture = new platform::ImageView(myScrollView_->contentView());
         picture->setGeometry(0, 0, kPictureWidth, kPictureHeight);
@@ -139,19 +150,15 @@ void UIScrollViewPhotoView::setImages()
 
         // Under its picture, outside the picture's own frame: a view of the strip that follows its
         // picture there (the strip clips its last 10 points, as the phone's pager does).
-        auto* caption = new platform::Label(arrayOfImageLabels_.value(i), myScrollView_->contentView());
-        caption->setGeometry(kCaptionFrame);
-        caption->setTextColor(platform::Style::rgba(0, 0, 0));
-        caption->setBackgroundColor(platform::Style::screenBackground());
-        caption->setTextAlignment(Qt::AlignCenter);
-        caption->setLineBreak(platform::Label::LineBreak::WordWrap);
-        caption->setNumberOfLines(0);
+        platform::Label* caption =
+            textBlock(arrayOfImageLabels_.value(i), kCaptionFrame, myScrollView_->contentView());
         caption->setFont(QStringLiteral("Helvetica"), 13);
         caption->show();
         m_captions.append(caption);
         picture->show();
         ++m_insertedImages_;
     }
+    m_settingImages = false;
 }
 
 void UIScrollViewPhotoView::layoutScrollImages()
@@ -180,7 +187,10 @@ void UIScrollViewPhotoView::savePhoto()
     if (index < 0 || index >= arrayOfImageUrls_.size())
         return;
     // The full picture, not the cropped one.
+    const Album self(m_alive);
     const std::optional<QByteArray> data = platform::Download::data(arrayOfImageUrls_[index]);
+    if (self.expired())
+        return;
     const QByteArray bytes = data.value_or(QByteArray());
     platform::PhotoAlbum::save(
         platform::Resources::decodePicture(bytes), platform::Resources::pictureFormat(bytes), this,

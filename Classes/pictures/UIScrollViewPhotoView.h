@@ -80,6 +80,7 @@ private:
     QPointer<platform::Button> saveImageButton_;
     // The captions of the placed pictures, by index.
     QList<QPointer<platform::Label>> m_captions;
+    bool m_settingImages = false;
     int m_insertedImages_ = 0;
     int m_kNextHitCounter_ = 1;
 
