@@ -46,6 +46,8 @@ public:
     platform::ImageView* imageView() const { return imageView_; }
     platform::Toolbar* toolbar() const { return toolbar_; }
     platform::Button* saveImageButton() const { return saveImageButton_; }
+    // The items of the viewer's own toolbar. They are not the screen's toolbar items
+    // (Screen::toolbarItems), which a stack would put on its bar in their place.
     QList<platform::BarButtonItem*> toolbarItems() const { return toolbarItems_; }
     // Which site the next load uses: 0 for A, any other value for B.
     int mIndex() const { return mIndex_->load(); }
