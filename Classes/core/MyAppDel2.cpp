@@ -17,6 +17,7 @@
 #include "platform/net/NetworkActivity.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationStack.h"
 #include "platform/ui/Style.h"
 #include "platform/ui/Window.h"
@@ -193,7 +194,10 @@ void MyAppDel2::flipViews(const QString& page)
                 // Later: the main page's home ends the album's stay, item and all.
                 platform::RunLoop::post([] { Navigator::current().loadmainmenu(); });
             }));
-        mainViewController_->replaceDisplayedView(std::make_shared<platform::NavigationStack>(album));
+        auto stack = std::make_shared<platform::NavigationStack>(album);
+        // The bar of the lists it is opened from.
+        stack->navigationBar()->setTintColor(platform::Style::listBarTint());
+        mainViewController_->replaceDisplayedView(stack);
         break;
     }
     case Status::NewMessage: {
