@@ -37,7 +37,7 @@ constexpr int kCornerRadius = 20;
 constexpr int kPortraitKeyboard = 240;
 constexpr int kLandscapeKeyboard = 162;
 
-OneFriendView::AlbumMaker& albumMaker()
+OneFriendView::AlbumMaker& madeAlbums()
 {
     static OneFriendView::AlbumMaker maker;
     return maker;
@@ -58,7 +58,12 @@ OneFriendView::~OneFriendView()
 
 void OneFriendView::setAlbumMaker(AlbumMaker maker)
 {
-    albumMaker() = std::move(maker);
+    madeAlbums() = std::move(maker);
+}
+
+const OneFriendView::AlbumMaker& OneFriendView::albumMaker()
+{
+    return madeAlbums();
 }
 
 void OneFriendView::viewDidLoad()

@@ -47,9 +47,11 @@ public:
     bool textFieldShouldReturn(platform::TextField* field) override;
 
     // The photo album is a screen of its own: it is made for the friend's photos page and
-    // pushed. Until an album is built in, the page is fetched and nothing is pushed.
+    // pushed. Until an album is built in, the page is fetched and nothing is pushed. The
+    // controller makes the user's own album with the same maker.
     using AlbumMaker = std::function<std::shared_ptr<platform::Screen>(const QString& photosPage)>;
     static void setAlbumMaker(AlbumMaker maker);
+    static const AlbumMaker& albumMaker();
 
     std::optional<QStringList> profileArray() const { return profileArray_; }
     std::shared_ptr<ChatWindow> mChatWindow() const { return mChatWindow_; }

@@ -3,6 +3,6 @@ set(LUMIKO_FUZZ_TARGETS
   validteLogin checkForErrors getuserName findTkn
   checkIfHaveNewMessagesAfterLogin extractNewMessagesAfterLogin
   extractMessages extractFriendMenuFromMessagesPage
-  extractFriends extractOnlineFriends extractGuests
+  extractFriends extractOnlineFriends extractGuests markItems photoPicture
   questionnaireLink questionnaireEntries writeMessageLink
   getImagesPathes getImagePath checkforlinebreaksandmergethem getImgUrl)
