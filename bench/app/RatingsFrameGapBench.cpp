@@ -4,23 +4,20 @@
 // longest gap between two frames painted, from the call that opens the list until its twenty
 // rows are drawn with their photos, is the counter longest_gap_ms (frames: how many were painted).
 
+#include "AppBenchEnvironment.h"
 #include "core/MyAppDel2.h"
 #include "core/MyView.h"
 #include "core/model/Globals.h"
 #include "people/MarksTable.h"
-#include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/net/CookieStore.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/NavigationStack.h"
-#include "platform/ui/Style.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 #include "support/SiteDouble.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -78,14 +75,7 @@ void ratingsWhilePhotoPagesAreSlow(benchmark::State& state)
 {
     qint64 worst = 0;
     for (auto _ : state) {
-        platform::CookieStore::clear();
-        auto owned = std::make_unique<MyAppDel2>();
-        MyAppDel2& app = *owned;
-        platform::Application::setDelegate(std::move(owned));
-        app.applicationDidFinishLaunching();
-        platform::Animations::settle(5000);
-        app.myView()->textView()->setText(site->demoLogin());
-        app.myView()->textView2()->setText(site->demoPassword());
+        MyAppDel2& app = launchWithLoginTyped(site->demoLogin(), site->demoPassword());
         app.myView()->button()->click();
         if (!platform::RunLoop::runUntil([&] { return app.mainViewController()->count() == 2; }, 20000)) {
             state.SkipWithError("no home screen");
@@ -149,18 +139,9 @@ BENCHMARK(ratingsWhilePhotoPagesAreSlow)->UseManualTime()->Unit(benchmark::kMill
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir scratch;
-    for (const char* name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-        qputenv(name, scratch.path().toUtf8());
-    qputenv("LUMIKO_TMPDIR", (scratch.path() + "/tmp").toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qt(argc, argv);
-    platform::Style::apply(qt);
-    benchmark::Initialize(&argc, argv);
-    platform::Log::setEchoToStandardError(false);
-    platform::Log::setFilePath(scratch.path() + "/bench.log");
+    AppBenchEnvironment environment(argc, argv);
 
-    const QString data = testsupport::SiteDouble::demoDataWithRatings(scratch.path(), kRatings);
+    const QString data = testsupport::SiteDouble::demoDataWithRatings(environment.scratch.path(), kRatings);
     testsupport::SiteDouble double_(data);
     if (!double_.isReady()) {
         std::fprintf(stderr, "lumiko-site: %s\n", qPrintable(double_.startupError()));

@@ -15,6 +15,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/TableView.h"
+#include "shell/Driver.h"
 
 using namespace platform;
 using screentest::site;
@@ -228,13 +229,11 @@ TEST_F(PeopleLists, SwipeToDeleteTakesARatingOutAndItsPhotoWithIt)
     ASSERT_EQ(photos.size(), 4);
     ASSERT_TRUE(site().clearRequests());
     TableView* table = marks->tableView();
-    touches::drag(window.get(), centreOf(table, 1), centreOf(table, 1) - QPointF(80, 0));
-    settle();
-    ASSERT_EQ(table->rowShowingDeleteButton(), 1);
-    QAbstractButton* remove = table->deleteButton();
-    ASSERT_NE(remove, nullptr);
-    touches::tap(window.get(),
-                 QRectF(QRect(remove->mapTo(window.get(), QPoint(0, 0)), remove->size())).center());
+    shell::Driver driver(*window, screentest::kShots, 2);
+    const QPointF row = centreOf(table, 1);
+    QString error;
+    ASSERT_TRUE(driver.run(QStringLiteral("swipe-delete %1 %2").arg(row.x() + 40).arg(row.y()), &error))
+        << error.toStdString();
     settle();
     ASSERT_EQ(table->numberOfRows(), 3);
     QStringList nicks;

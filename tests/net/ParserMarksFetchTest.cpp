@@ -14,15 +14,6 @@ namespace {
 
 class MarksFetch : public SiteClientTest {
 protected:
-    QStringList siteGets() const
-    {
-        QStringList targets;
-        for (const auto& r : requestsTo("site"))
-            if (r.method == QLatin1String("GET"))
-                targets << r.target;
-        return targets;
-    }
-
     // The ratings page of the signed-in demo user, with the record of requests cleared after it.
     QString ratingsPage()
     {

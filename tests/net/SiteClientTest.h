@@ -120,6 +120,16 @@ protected:
 
     QString signInAsDemo() { return signIn(site().demoLogin(), site().demoPassword()); }
 
+    // The targets of the site's GET requests, in order.
+    QStringList siteGets() const
+    {
+        QStringList targets;
+        for (const auto& r : requestsTo("site"))
+            if (r.method == QLatin1String("GET"))
+                targets << r.target;
+        return targets;
+    }
+
     QList<testsupport::RecordedRequest> requestsTo(const QString& host) const
     {
         QList<testsupport::RecordedRequest> matching;
