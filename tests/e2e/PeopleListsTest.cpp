@@ -280,6 +280,7 @@ TEST_F(PeopleLists, TheToolbarsLeadBetweenTheListsAndOutAndSigningOutForgetsTheS
         signedIn(site.demoLogin(), site.demoPassword(), kDemoName) +
         QStringLiteral(
             "call loadonlinefriends\nwait-for Друзья на сайте\ndump online\n"
+            "swipe-delete 200 84\ndump online-deleted\n"
             "tap-picture friends2.png\nwait-for Друзья\nwait-for Олег Петров\nshot friends\ndump friends\n"
             "swipe-delete 200 84\ndump friends-deleted\n"
             "tap-picture msgs2.png\nwait-for Сообщения\nshot messages\ndump messages\n"
@@ -314,6 +315,11 @@ TEST_F(PeopleLists, TheToolbarsLeadBetweenTheListsAndOutAndSigningOutForgetsTheS
     EXPECT_EQ(e2e::navigationTitle(run.dump("friend-page")), QStringLiteral("Мария Иванова"));
 
     // Swipe-to-delete takes the first row of each list out.
+    const QStringList online = textsOf(rowsOf(run.dump("online"), QStringLiteral("TableViewCell")));
+    const QStringList onlineLeft =
+        textsOf(rowsOf(run.dump("online-deleted"), QStringLiteral("TableViewCell")));
+    ASSERT_GE(online.size(), 2);
+    EXPECT_EQ(onlineLeft, online.mid(1));
     const QStringList friends = textsOf(rowsOf(run.dump("friends"), QStringLiteral("TableViewCell")));
     const QStringList friendsLeft =
         textsOf(rowsOf(run.dump("friends-deleted"), QStringLiteral("TableViewCell")));
