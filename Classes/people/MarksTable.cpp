@@ -10,6 +10,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Resources.h"
 
+#include <utility>
+
 namespace {
 
 const QString kCellIdentifier = QStringLiteral("MyCell");
@@ -67,10 +69,7 @@ void MarksTable::install(const QList<Friends>& list, int reading)
         return;
     if (m_photoFetches > 0) {
         // A row's photo is on its way for the list on display; the new list follows it.
-        platform::RunLoop::post([list, reading, alive = std::weak_ptr<MarksTable*>(m_alive)] {
-            if (const auto self = alive.lock())
-                (*self)->install(list, reading);
-        });
+        m_waitingList = list;
         return;
     }
     displayedObjects_ = list;
@@ -114,7 +113,14 @@ QImage MarksTable::photoForRow(int row, const QString& address)
         return imagesArray_.at(row);
     ++m_photoFetches;
     const std::optional<QByteArray> data = platform::Download::data(address);
-    --m_photoFetches;
+    if (--m_photoFetches == 0 && m_waitingList) {
+        // Installed once the table is done asking for rows.
+        platform::RunLoop::post([reading = m_reading, alive = std::weak_ptr<MarksTable*>(m_alive)] {
+            if (const auto self = alive.lock())
+                if (const auto waiting = std::exchange((*self)->m_waitingList, std::nullopt))
+                    (*self)->install(*waiting, reading);
+        });
+    }
     const QImage picture = data ? platform::Resources::decodePicture(*data) : QImage();
     if (picture.isNull())
         return QImage();

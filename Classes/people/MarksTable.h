@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // The ratings other users gave the user's photos ("Оценки фотографий"): per row the rater's
 // nickname, the rated photo at 70 × 70 and the rating's stars. The page is read on a thread of
@@ -46,6 +47,7 @@ private:
     int m_reading = 0;
     // Photos of rows being fetched: a list that comes meanwhile waits for them to end.
     int m_photoFetches = 0;
+    std::optional<QList<Friends>> m_waitingList;
     // Work handed to the main thread checks it before touching the screen.
     const std::shared_ptr<MarksTable*> m_alive;
 };

@@ -245,6 +245,30 @@ TEST_F(PeopleLists, SwipeToDeleteTakesARatingOutAndItsPhotoWithIt)
     EXPECT_TRUE(site().requests().isEmpty()) << "nothing asked of the site";
 }
 
+// A reading that ends while a row's photo is still on its way is installed once the photo is in.
+TEST_F(PeopleLists, ARatingsListThatComesWhileARowsPhotoIsFetchedFollowsTheFetch)
+{
+    const QString page = WapConnector::sharedInstance().getSyncData("/dk?st.cmd=userPhotoMarks");
+    auto marks = std::make_shared<MarksTable>();
+    marks->setDisplayedObjects({rating("Раньше", "2", "503")});
+    testsupport::SiteFault slow;
+    slow.kind = "delay";
+    slow.ms = 400;
+    slow.host = "images";
+    slow.path = "/photo/";
+    ASSERT_TRUE(site().injectFault(slow));
+    marks->setVars(page);
+    auto stack = show(marks);
+    EXPECT_TRUE(RunLoop::runUntil([&] { return marks->tableView()->numberOfRows() == 4; }, 20000));
+    settle();
+    site().clearFaults();
+    EXPECT_EQ(marks->displayedObjects().front().friendsNick(), "Светлана Егорова");
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(marks->tableView()->cellForRow(row)->imageView()->image().deviceIndependentSize(),
+                  QSizeF(70, 70))
+            << row;
+}
+
 // A screen that goes before its reading ends is not touched by it.
 TEST_F(PeopleLists, ARatingsScreenGoneBeforeItsReadingEndsIsLeftAlone)
 {
