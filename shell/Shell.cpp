@@ -42,6 +42,7 @@ Script commands, one a line (blank lines and lines starting with # are skipped):
   key NAME             Return, Backspace or Escape
   rotate ORIENTATION   portrait, portrait-upside-down, landscape-left or landscape-right
   back                 the back button of the navigation bar on display
+  drag X Y X2 Y2       a finger down at (X, Y), moved to (X2, Y2) and lifted (scrolls a table)
   swipe-delete X Y     the swipe-to-delete gesture on the table row at (X, Y), then its button
   wait MS              runs the main loop for MS milliseconds
   wait-for TEXT [MS]   runs the main loop until a visible view's text is TEXT (10000 ms by
@@ -51,6 +52,8 @@ Script commands, one a line (blank lines and lines starting with # are skipped):
   shot NAME            writes DIR/NAME.png of the whole window
   dump NAME            writes DIR/NAME.json, the window's view tree and whether the status
                        bar's network-activity indicator is on
+  call NAME            runs an operation of the app: loadonlinefriends, loadfriends,
+                       loadmessages, loadguests or loadmarks
 Exit status 0 when every line succeeded; 1 with the failing line on standard error.
 )";
 

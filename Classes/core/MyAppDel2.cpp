@@ -9,8 +9,11 @@
 #include "home/NewMainView.h"
 #include "messaging/MessagesTable.h"
 #include "messaging/NewMessageReceiver.h"
+#include "messaging/model/FriendMenuStructure.h"
 #include "people/FirstTable.h"
 #include "people/FriendsTable.h"
+#include "people/GuestsTable.h"
+#include "people/MarksTable.h"
 #include "pictures/UIScrollViewPhotoView.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
@@ -270,6 +273,98 @@ void MyAppDel2::loadaboutscreen()
 void MyAppDel2::loadloginscreen()
 {
     gotResult(QString());
+}
+
+std::optional<QString> MyAppDel2::sectionPage(const std::optional<QString>& link) const
+{
+    // The section paths come with the first main page; before it there is nothing to open.
+    if (!link) {
+        platform::Log::line(QStringLiteral("MyAppDel2: no section path before the main page"));
+        return std::nullopt;
+    }
+    return WapConnector::sharedInstance().getSyncPage(*link);
+}
+
+void MyAppDel2::pushOnDisplayedStack(std::shared_ptr<platform::Screen> screen)
+{
+    platform::NavigationStack* stack = window_ ? window_->displayedStack() : nullptr;
+    (stack ? stack : mainViewController_.get())->push(std::move(screen), true);
+}
+
+// Guests and ratings are no status of the dispatch: the home screens' shortcuts open them here,
+// on the stack on display, and the status stays as it is.
+void MyAppDel2::loadguests()
+{
+    const std::optional<QString> page = sectionPage(Globals::sharedInstance().visitorsLink());
+    if (!page)
+        return;
+    auto guests = std::make_shared<GuestsTable>();
+    guests->setVars(*page);
+    pushOnDisplayedStack(guests);
+}
+
+void MyAppDel2::loadmarks()
+{
+    const std::optional<QString> page = sectionPage(Globals::sharedInstance().markLink());
+    if (!page)
+        return;
+    // Shown at once, empty; its rows come when its own thread has read the photos' pages.
+    auto marks = std::make_shared<MarksTable>();
+    marks->setVars(*page);
+    pushOnDisplayedStack(marks);
+}
+
+void MyAppDel2::loadonlinefriends()
+{
+    mainViewController_->replaceDisplayedView(navController_);
+}
+
+// Signing out forgets the session on this side only: without its cookie no later request can
+// carry it, so the site is not asked for anything.
+void MyAppDel2::sitelogout()
+{
+    WapConnector::sharedInstance().forgetSession();
+
+    // The session state as a fresh start has it; the settings (check period, the choice to
+    // remember the login) and the remembered login and password stay as the user set them.
+    Globals& globals = Globals::sharedInstance();
+    globals.setGlobalGotoMainHtml(std::nullopt);
+    globals.setEds_eventId(std::nullopt);
+    globals.setEds_eventExt(std::nullopt);
+    globals.setEds_action(std::nullopt);
+    globals.setFriendsLink(std::nullopt);
+    globals.setMessagesLink(std::nullopt);
+    globals.setPhotosLink(std::nullopt);
+    globals.setVisitorsLink(std::nullopt);
+    globals.setMarkLink(std::nullopt);
+    globals.setNextpicturepagelink(std::nullopt);
+    globals.setUserGroupsLink(std::nullopt);
+    globals.setUserFriendsBirthday(std::nullopt);
+    globals.setOnlineFriendsLink(std::nullopt);
+    globals.setPeopleSearchLink(std::nullopt);
+    FriendMenuStructure& menu = FriendMenuStructure::sharedInstance();
+    menu.setMMenuHtml(std::nullopt);
+    menu.setMWriteMessage(std::nullopt);
+    menu.setMCorespondense(std::nullopt);
+    menu.setMForum(std::nullopt);
+    menu.setMPhoto(std::nullopt);
+    menu.setFriends(std::nullopt);
+    menu.setMProfile(std::nullopt);
+    menu.setFriendspages(std::nullopt);
+    menu.setMFriendName(std::nullopt);
+    menu.setBAddPageLinks(false);
+
+    // Nothing of the last user stays on a stack or in a list.
+    for (const auto& stack :
+         {mainViewController_, navController_, friendsViewController_, navmsgsController_})
+        while (stack->count() > 1)
+            stack->pop(false);
+    mytableView_->setDisplayedObjects({});
+    myfriendsTable_->setDisplayedObjects({});
+    mymsgsTable_->setTextMessages({});
+
+    globals.setGlobalCurrentStatus(Globals::Status::LoginScreenChosen);
+    loadloginscreen();
 }
 
 void MyAppDel2::onMainThread(void (MyAppDel2::*fn)())

@@ -21,6 +21,7 @@ class Parser;
 
 namespace platform {
 class NavigationStack;
+class Screen;
 class Window;
 } // namespace platform
 
@@ -49,6 +50,10 @@ public:
     void loadmainmenu() override;
     void loadaboutscreen() override;
     void loadloginscreen() override;
+    void loadguests() override;
+    void loadmarks() override;
+    void loadonlinefriends() override;
+    void sitelogout() override;
 
     // From any thread; asked elsewhere than on the main thread, handed to it in order.
     void showActivityViewer() override;
@@ -82,6 +87,10 @@ private:
     void onMainThread(void (MyAppDel2::*fn)());
     // The alert for a site in trouble, once while it is on display.
     void showSiteTrouble();
+    // The section's page at link, absent when there is no link yet or no page came.
+    std::optional<QString> sectionPage(const std::optional<QString>& link) const;
+    // Puts screen on the stack on display, animated.
+    void pushOnDisplayedStack(std::shared_ptr<platform::Screen> screen);
 
     std::unique_ptr<platform::Window> window_;
     std::shared_ptr<MyView> myView_;

@@ -3,25 +3,22 @@
 // (the first cookie, the login post, the main page) through the same HTTP client. The last line
 // gives the ratio of their times.
 
+#include "AppBenchEnvironment.h"
 #include "core/MyAppDel2.h"
 #include "core/MyView.h"
 #include "core/model/Globals.h"
 #include "home/MyWebView.h"
 #include "home/NewMainView.h"
-#include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
 #include "platform/net/CookieStore.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/NavigationStack.h"
-#include "platform/ui/Style.h"
 #include "platform/ui/Window.h"
 #include "support/SiteDouble.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <benchmark/benchmark.h>
@@ -44,15 +41,7 @@ NewMainView* homeWithPage(MyAppDel2& app)
 void loginTapToHomeFrame(benchmark::State& state)
 {
     for (auto _ : state) {
-        // A fresh start on the login screen, with nothing of the last sign-in kept.
-        platform::CookieStore::clear();
-        auto owned = std::make_unique<MyAppDel2>();
-        MyAppDel2& app = *owned;
-        platform::Application::setDelegate(std::move(owned));
-        app.applicationDidFinishLaunching();
-        platform::Animations::settle(5000);
-        app.myView()->textView()->setText(site->demoLogin());
-        app.myView()->textView2()->setText(site->demoPassword());
+        MyAppDel2& app = launchWithLoginTyped(site->demoLogin(), site->demoPassword());
 
         QElapsedTimer clock;
         clock.start();
@@ -143,16 +132,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir scratch;
-    for (const char* name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-        qputenv(name, scratch.path().toUtf8());
-    qputenv("LUMIKO_TMPDIR", (scratch.path() + "/tmp").toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qt(argc, argv);
-    platform::Style::apply(qt);
-    benchmark::Initialize(&argc, argv);
-    platform::Log::setEchoToStandardError(false);
-    platform::Log::setFilePath(scratch.path() + "/bench.log");
+    AppBenchEnvironment environment(argc, argv);
 
     testsupport::SiteDouble double_;
     if (!double_.isReady()) {

@@ -36,6 +36,10 @@ public:
     void loadmainmenu() override {}
     void loadaboutscreen() override {}
     void loadloginscreen() override {}
+    void loadguests() override {}
+    void loadmarks() override {}
+    void loadonlinefriends() override {}
+    void sitelogout() override {}
     void showActivityViewer() override {}
     void hideActivityViewer() override {}
     std::optional<QString> answer;

@@ -40,6 +40,10 @@ public:
     void loadmainmenu() override { requests << QStringLiteral("loadmainmenu"); }
     void loadaboutscreen() override { requests << QStringLiteral("loadaboutscreen"); }
     void loadloginscreen() override { requests << QStringLiteral("loadloginscreen"); }
+    void loadguests() override { requests << QStringLiteral("loadguests"); }
+    void loadmarks() override { requests << QStringLiteral("loadmarks"); }
+    void loadonlinefriends() override { requests << QStringLiteral("loadonlinefriends"); }
+    void sitelogout() override { requests << QStringLiteral("sitelogout"); }
     void showActivityViewer() override {}
     void hideActivityViewer() override {}
 

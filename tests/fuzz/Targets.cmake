@@ -3,7 +3,7 @@ set(LUMIKO_FUZZ_TARGETS
   validteLogin checkForErrors getuserName findTkn
   checkIfHaveNewMessagesAfterLogin extractNewMessagesAfterLogin
   extractMessages extractFriendMenuFromMessagesPage
-  extractFriends extractOnlineFriends extractGuests
+  extractFriends extractOnlineFriends extractGuests markItems photoPicture
   questionnaireLink questionnaireEntries writeMessageLink
   getImagesPathes getImagePath checkforlinebreaksandmergethem getImgUrl)
 # The analyses that read with Regex: each has a differential target too (DiffFuzz.cpp), which

@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -94,6 +95,14 @@ public:
 
     static QString binaryPath();
     static QString demoData();
+    // The demo data with `count` ratings of the demo user's photos instead of its own, written
+    // into folder; the file's path, empty when it cannot be written. The ratings go round the
+    // demo user's photos and fourteen raters; each rater always gives the same stars (1 to 5).
+    static QString demoDataWithRatings(const QString& folder, int count);
+    // The stars the ratings of that data give, newest first, as the ratings page lists them, and
+    // the raters' names in the same order.
+    static QList<int> ratingStars(int count);
+    static QStringList ratingRaters(int count);
 
 private:
     std::optional<QJsonObject> call(const char* method, const QString& path,

@@ -159,6 +159,13 @@ QString WapConnector::getFirstCookie()
     return text;
 }
 
+void WapConnector::forgetSession()
+{
+    platform::CookieStore::clear();
+    m_firstCookieSent = false;
+    Log::line(QStringLiteral("forgetSession : the cookies are forgotten"));
+}
+
 QString WapConnector::login(const QString& login, const QString& andPass, const QString& cookie, bool relogin)
 {
     Q_UNUSED(cookie);
