@@ -165,11 +165,13 @@ void MyAppDel2::flipViews(const QString& page)
     const int status = globals.globalCurrentStatus();
     switch (status) {
     case Status::MainPage: {
-        // The on-line list reads the main page and the section paths; a new home goes on top.
-        mytableView_->setVars(page);
+        // A new home goes on top and asks for its page as it is built; the on-line list reads the
+        // main page and the section paths while that page is on its way. Nothing reads them
+        // before this dispatch returns.
         auto home = std::make_shared<NewMainView>();
         home->setTitle(mParser->getuserName(page).value_or(QString()));
         mainViewController_->push(home, true);
+        mytableView_->setVars(page);
         break;
     }
     case Status::FriendsChosen:
