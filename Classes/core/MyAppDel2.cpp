@@ -83,6 +83,9 @@ MyAppDel2::~MyAppDel2() = default;
 
 void MyAppDel2::applicationDidFinishLaunching()
 {
+    // The login screen reads the remembered password when it is built; the credential store is
+    // asked now, while the screens are made.
+    DataHandler::sharedInstance().prefetchLoginData();
     Globals::sharedInstance().setM_nKeepAliveTimer(
         keepAliveMinutes(DataHandler::sharedInstance().readKeepAliveTimer()));
     mParser = &Parser::sharedInstance();

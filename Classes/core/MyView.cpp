@@ -188,8 +188,10 @@ void MyView::loginthreaded()
 
 void MyView::login(QPointer<MyView> screen, const QString& login, const QString& password)
 {
+    // Storing takes the credential store tens of milliseconds; the sign-in goes on meanwhile.
     if (Globals::sharedInstance().m_bSaveLoginDetails())
-        DataHandler::sharedInstance().saveLoginData(login, password);
+        platform::startDetachedThread(
+            [login, password] { DataHandler::sharedInstance().saveLoginData(login, password); });
     const QString cookie = WapConnector::sharedInstance().getFirstCookie();
     // The screen is only looked at on the main thread.
     platform::RunLoop::post([screen, cookie] {

@@ -132,6 +132,28 @@ TEST_F(LoginDataTest, AnOldLoginFileGivesItsPasswordToTheSecretServiceOnce)
     store.saveLoginData(QString(), QString());
 }
 
+// The launch asks the store ahead; the login screen's read takes that answer, unless a save came
+// in between, and any later read asks the store again.
+TEST_F(LoginDataTest, APrefetchedPasswordIsTheStoresOnceAndASaveDropsIt)
+{
+    const QString login = storetest::uniqueAccount(QStringLiteral("ahead"));
+    store.saveLoginData(login, QStringLiteral("one"));
+    store.prefetchLoginData();
+    EXPECT_EQ(store.readLoginData(), (QStringList{login, "one"}));
+
+    store.prefetchLoginData();
+    store.saveLoginData(login, QStringLiteral("two"));
+    EXPECT_EQ(store.readLoginData(), (QStringList{login, "two"}));
+
+    store.prefetchLoginData();
+    EXPECT_EQ(store.readLoginData(), (QStringList{login, "two"}));
+    ASSERT_TRUE(platform::CredentialStore(kService).write(login, QStringLiteral("three")));
+    EXPECT_EQ(store.readLoginData(), (QStringList{login, "three"})) << "the answer ahead is used once";
+    store.saveLoginData(QString(), QString());
+    store.prefetchLoginData(); // nothing remembered: nothing to ask for
+    EXPECT_EQ(store.readLoginData(), std::nullopt);
+}
+
 // The login screen saves on its own thread while the main thread goes on.
 TEST_F(LoginDataTest, SavedOnAnotherThreadReadOnTheMainThread)
 {
