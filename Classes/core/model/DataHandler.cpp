@@ -128,9 +128,39 @@ std::optional<QString> DataHandler::passwordOf(const QString& login)
     return credentials().read(login);
 }
 
+void DataHandler::saveLoginData(const QString& login, const QString& secondValue)
+{
+    waitForSaves();
+    std::lock_guard one(m_saving);
+    storeLoginData(login, secondValue);
+}
+
+void DataHandler::saveLoginDataInBackground(const QString& login, const QString& secondValue)
+{
+    {
+        std::lock_guard guard(m_lock);
+        ++m_savesAsked;
+    }
+    platform::startDetachedThread([this, login, secondValue] {
+        {
+            std::lock_guard one(m_saving);
+            storeLoginData(login, secondValue);
+        }
+        std::lock_guard guard(m_lock);
+        ++m_savesDone;
+        m_saved.notify_all();
+    });
+}
+
+void DataHandler::waitForSaves()
+{
+    std::unique_lock guard(m_lock);
+    m_saved.wait(guard, [this] { return m_savesDone == m_savesAsked; });
+}
+
 // The store keeps one entry: the one of the login in the file. The entry of the login stored
 // before is removed when the login changes or the data is erased (two empty texts).
-void DataHandler::saveLoginData(const QString& login, const QString& secondValue)
+void DataHandler::storeLoginData(const QString& login, const QString& secondValue)
 {
     {
         std::lock_guard guard(m_lock);
@@ -151,6 +181,7 @@ void DataHandler::saveLoginData(const QString& login, const QString& secondValue
 
 std::optional<QStringList> DataHandler::readLoginData()
 {
+    waitForSaves();
     const auto dictionary = readFile(kLoginFile);
     if (!dictionary)
         return std::nullopt;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <condition_variable>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -26,6 +27,9 @@ public:
     void saveAutoLoginState(const QString& value);
     QString readAutoLoginState(); // "FALSE" when nothing is stored
     void saveLoginData(const QString& login, const QString& secondValue);
+    // The same on a thread of its own (the credential store takes tens of milliseconds); every
+    // later read or save of the login data waits for it.
+    void saveLoginDataInBackground(const QString& login, const QString& secondValue);
     std::optional<QStringList> readLoginData(); // login then password; absent when either is missing or empty
     void writeFriendsData(const QString& page);
     void writeNewMessagesuData(const QString& page);
@@ -37,7 +41,13 @@ private:
         std::optional<QString> password;
     };
     std::optional<QString> passwordOf(const QString& login);
+    void storeLoginData(const QString& login, const QString& secondValue);
+    void waitForSaves();
 
     std::mutex m_lock;
     std::optional<std::shared_future<Secret>> m_prefetch;
+    std::mutex m_saving; // one save at a time
+    std::condition_variable m_saved;
+    int m_savesAsked = 0;
+    int m_savesDone = 0;
 };
