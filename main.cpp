@@ -1,10 +1,26 @@
 #include "core/MyAppDel2.h"
+#include "core/model/Globals.h"
 #include "platform/base/Application.h"
+#include "shell/Driver.h"
 #include "shell/Shell.h"
 
 int main(int argc, char** argv)
 {
     platform::Application::registerDelegateClass(QStringLiteral("MyAppDel2"),
                                                  [] { return std::make_unique<MyAppDel2>(); });
+    // The controller's ways into the native lists, for scripts: the home screen's shortcuts to
+    // them are not there yet.
+    shell::Driver::addOperation(QStringLiteral("loadonlinefriends"),
+                                [] { Navigator::current().loadonlinefriends(); });
+    shell::Driver::addOperation(QStringLiteral("loadfriends"), [] {
+        Navigator::current().openSection(Globals::Status::FriendsChosen,
+                                         Globals::sharedInstance().friendsLink());
+    });
+    shell::Driver::addOperation(QStringLiteral("loadmessages"), [] {
+        Navigator::current().openSection(Globals::Status::MessagesChosen,
+                                         Globals::sharedInstance().messagesLink());
+    });
+    shell::Driver::addOperation(QStringLiteral("loadguests"), [] { Navigator::current().loadguests(); });
+    shell::Driver::addOperation(QStringLiteral("loadmarks"), [] { Navigator::current().loadmarks(); });
     return shell::run(argc, argv, QStringLiteral("MyAppDel2"));
 }

@@ -21,6 +21,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <ctime>
 
 namespace shell {
 namespace {
@@ -53,7 +54,29 @@ QPointF centre(const QRect& r)
     return QRectF(r).center();
 }
 
+QMap<QString, std::function<void()>>& operations()
+{
+    static QMap<QString, std::function<void()>> registered;
+    return registered;
+}
+
 } // namespace
+
+void Driver::addOperation(const QString& name, std::function<void()> operation)
+{
+    operations().insert(name, std::move(operation));
+}
+
+bool Driver::call(const QString& name, QString* error)
+{
+    const auto operation = operations().value(name);
+    if (!operation) {
+        *error = QStringLiteral("no operation \"%1\"").arg(name);
+        return false;
+    }
+    operation();
+    return true;
+}
 
 Driver::Driver(platform::Window& window, const QString& outDir, double scale)
     : m_window(window), m_out(outDir), m_scale(scale)
@@ -117,6 +140,8 @@ bool Driver::run(const QString& rawLine, QString* error)
         ok = rotate(rest, error);
     else if (command == QLatin1String("back"))
         ok = back(error);
+    else if (command == QLatin1String("drag"))
+        ok = drag(rest, error);
     else if (command == QLatin1String("swipe-delete"))
         ok = point(rest, &at, error) && swipeDelete(at, error);
     else if (command == QLatin1String("wait")) {
@@ -135,11 +160,27 @@ bool Driver::run(const QString& rawLine, QString* error)
         ok = shot(rest, error);
     else if (command == QLatin1String("dump"))
         ok = dump(rest, error);
+    else if (command == QLatin1String("call"))
+        ok = needs(!rest.isEmpty()) && call(rest, error);
     else
         *error = QStringLiteral("unknown command \"%1\"").arg(command);
-    if (ok)
+    if (ok) {
+        if (m_trace)
+            trace(line);
         settle();
+    }
     return ok;
+}
+
+void Driver::trace(const QString& line)
+{
+    // The frame the command left is drawn before the clock is read, so that its cost counts.
+    const QImage frame = m_window.screenshot(m_scale);
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::printf("trace %lld.%06ld %s\n", static_cast<long long>(now.tv_sec), now.tv_nsec / 1000,
+                qPrintable(line));
+    std::fflush(stdout);
 }
 
 void Driver::settle()
@@ -285,6 +326,26 @@ bool Driver::back(QString* error)
         return false;
     }
     return tap(centre(platform::visibleFrame(button, &m_window)), error);
+}
+
+bool Driver::drag(const QString& arguments, QString* error)
+{
+    const QStringList parts = arguments.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QPointF from, to;
+    if (parts.size() != 4 || !point(parts.mid(0, 2).join(' '), &from, error) ||
+        !point(parts.mid(2, 2).join(' '), &to, error)) {
+        *error = QStringLiteral("expected X Y X2 Y2");
+        return false;
+    }
+    if (!QRectF(m_window.rect()).contains(from) || !QRectF(m_window.rect()).contains(to)) {
+        *error = QStringLiteral("the drag leaves the window");
+        return false;
+    }
+    touch(QEvent::MouseButtonPress, from);
+    for (int i = 1; i <= 8; ++i)
+        touch(QEvent::MouseMove, from + (to - from) * i / 8);
+    touch(QEvent::MouseButtonRelease, to);
+    return true;
 }
 
 bool Driver::swipeDelete(const QPointF& at, QString* error)

@@ -3,6 +3,8 @@
 #include <QPointF>
 #include <QString>
 
+#include <functional>
+
 namespace platform {
 class Window;
 }
@@ -18,6 +20,7 @@ namespace shell {
 //   key NAME             Return, Backspace or Escape
 //   rotate ORIENTATION   portrait, portrait-upside-down, landscape-left or landscape-right
 //   back                 the back button of the navigation bar on display
+//   drag X Y X2 Y2       a finger down at (X, Y), moved to (X2, Y2) and lifted (scrolls a table)
 //   swipe-delete X Y     swipe-to-delete on the table row at (X, Y), then its delete button
 //   wait MS              runs the main loop for MS milliseconds
 //   wait-for TEXT [MS]   runs the main loop until a visible view's text is TEXT (10000 ms)
@@ -25,14 +28,23 @@ namespace shell {
 //   shot NAME            writes OUT/NAME.png of the whole window
 //   dump NAME            writes OUT/NAME.json, the window's view tree (with the window's title
 //                        and the status bar's network-activity indicator)
+//   call NAME            runs the operation the program registered under NAME (addOperation)
 // Blank lines and lines starting with "#" are skipped. After each command the main loop runs
-// until the layer's animations have ended.
+// until the layer's animations have ended. With tracing on, each command that succeeded is first
+// followed by a drawing of the window and a line "trace SECONDS COMMAND" on standard output, the
+// clock being CLOCK_MONOTONIC: what start-up measurements read to time the first frame.
 class Driver {
 public:
     Driver(platform::Window& window, const QString& outDir, double scale);
 
+    void setTrace(bool on) { m_trace = on; }
+
     // One command; false with the reason in *error.
     bool run(const QString& line, QString* error);
+
+    // An operation of the program a script can run by name with "call": a way into the app that
+    // nothing on screen offers (yet).
+    static void addOperation(const QString& name, std::function<void()> operation);
 
     // Every line of the file, stopping at the first that fails. Answers the exit status: 0, or 1
     // with the failing line written to standard error.
@@ -47,17 +59,21 @@ private:
     bool key(const QString& name, QString* error);
     bool rotate(const QString& name, QString* error);
     bool back(QString* error);
+    bool drag(const QString& arguments, QString* error);
     bool swipeDelete(const QPointF& at, QString* error);
     bool waitFor(const QString& argument, bool part, QString* error);
     bool shot(const QString& name, QString* error);
     bool dump(const QString& name, QString* error);
+    bool call(const QString& name, QString* error);
     bool outputFile(const QString& name, const QString& extension, QString* file, QString* error) const;
     void touch(int type, const QPointF& at);
     void settle();
+    void trace(const QString& line);
 
     platform::Window& m_window;
     QString m_out;
     double m_scale;
+    bool m_trace = false;
 };
 
 } // namespace shell

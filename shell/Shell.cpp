@@ -24,12 +24,14 @@ const char kUsage[] = R"(Usage:
   lumiko [--scale N] [--gallery]
       Opens the app in a window, N points to a pixel (2 by default).
   lumiko --headless --script FILE --out DIR [--scale N] [--timeout-scale F] [--minute-ms MS]
-         [--gallery]
+         [--trace] [--gallery]
       Runs the app without a display, driven by the commands of FILE; screenshots are taken at
       N pixels to a point (2 by default) and written, with the view-tree dumps, to DIR.
       --timeout-scale multiplies every network time-out by F (for tests of time-outs).
       --minute-ms makes a minute of the app's periodic checks MS milliseconds long (for tests
       of the new-message check).
+      --trace draws the window after each command that succeeded and prints
+      "trace SECONDS COMMAND", SECONDS on the CLOCK_MONOTONIC clock (for start-up timings).
   --gallery opens the gallery of every control instead of the app.
 
 In the window the mouse is the finger, typing goes into the focused field, Escape is the back
@@ -46,6 +48,7 @@ Script commands, one a line (blank lines and lines starting with # are skipped):
   key NAME             Return, Backspace or Escape
   rotate ORIENTATION   portrait, portrait-upside-down, landscape-left or landscape-right
   back                 the back button of the navigation bar on display
+  drag X Y X2 Y2       a finger down at (X, Y), moved to (X2, Y2) and lifted (scrolls a table)
   swipe-delete X Y     the swipe-to-delete gesture on the table row at (X, Y), then its button
   wait MS              runs the main loop for MS milliseconds
   wait-for TEXT [MS]   runs the main loop until a visible view's text is TEXT (10000 ms by
@@ -55,6 +58,8 @@ Script commands, one a line (blank lines and lines starting with # are skipped):
   shot NAME            writes DIR/NAME.png of the whole window
   dump NAME            writes DIR/NAME.json, the window's view tree, its title and whether
                        the status bar's network-activity indicator is on
+  call NAME            runs an operation of the app: loadonlinefriends, loadfriends,
+                       loadmessages, loadguests or loadmarks
 Exit status 0 when every line succeeded; 1 with the failing line on standard error.
 )";
 
@@ -62,6 +67,7 @@ struct Options {
     bool headless = false;
     bool gallery = false;
     bool help = false;
+    bool trace = false;
     double scale = 2;
     double timeoutScale = 1;
     int minuteMs = 0;
@@ -86,6 +92,8 @@ Options parse(int argc, char** argv)
             o.headless = true;
         else if (arg == QLatin1String("--gallery"))
             o.gallery = true;
+        else if (arg == QLatin1String("--trace"))
+            o.trace = true;
         else if (arg == QLatin1String("--help") || arg == QLatin1String("-h"))
             o.help = true;
         else if (arg == QLatin1String("--script"))
@@ -119,6 +127,8 @@ Options parse(int argc, char** argv)
         o.error = QStringLiteral("--timeout-scale is for headless runs only");
     else if (!o.headless && o.minuteMs)
         o.error = QStringLiteral("--minute-ms is for headless runs only");
+    else if (!o.headless && o.trace)
+        o.error = QStringLiteral("--trace is for headless runs only");
     return o;
 }
 
@@ -171,6 +181,7 @@ int run(int argc, char** argv, const QString& controllerClass)
     std::optional<Driver> driver;
     if (options.headless) {
         driver.emplace(shown, options.out, options.scale);
+        driver->setTrace(options.trace);
         QTimer::singleShot(0, &app, [&] { app.exit(driver->runScript(options.script)); });
     }
     const int status = app.exec();

@@ -11,13 +11,19 @@
 #include "home/NewMainView.h"
 #include "messaging/MessageDetailedView.h"
 #include "messaging/MessagesTable.h"
+#include "messaging/model/FriendMenuStructure.h"
 #include "people/FirstTable.h"
 #include "people/FriendsTable.h"
+#include "people/GuestsTable.h"
+#include "people/MarksTable.h"
+#include "pictures/UIScrollViewPhotoView.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/net/NetworkActivity.h"
 #include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/DesktopNotifications.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationStack.h"
 #include "platform/ui/Style.h"
 #include "platform/ui/Window.h"
@@ -86,6 +92,9 @@ MyAppDel2::~MyAppDel2() = default;
 
 void MyAppDel2::applicationDidFinishLaunching()
 {
+    // The login screen reads the remembered password when it is built; the credential store is
+    // asked now, while the screens are made.
+    DataHandler::sharedInstance().prefetchLoginData();
     Globals::sharedInstance().setM_nKeepAliveTimer(
         keepAliveMinutes(DataHandler::sharedInstance().readKeepAliveTimer()));
     mParser = &Parser::sharedInstance();
@@ -173,9 +182,7 @@ void MyAppDel2::showSiteTrouble()
     alert->show();
 }
 
-// One row per status that shows a screen; any other status changes nothing. The messages list
-// (MessagesChosen) and the photo album (OwnAlbumChosen, FriendAlbumChosen) add their rows with
-// their screens.
+// One row per status that shows a screen; any other status changes nothing.
 void MyAppDel2::flipViews(const QString& page)
 {
     using Status = Globals::Status;
@@ -183,7 +190,12 @@ void MyAppDel2::flipViews(const QString& page)
     const int status = globals.globalCurrentStatus();
     switch (status) {
     case Status::MainPage: {
-        // The on-line list reads the main page and the section paths; a new home goes on top.
+        // A new home goes on top and asks for its page as it is built; the on-line list reads the
+        // main page and the section paths while that page is on its way. Nothing reads them
+        // before this dispatch returns.
+        auto home = std::make_shared<NewMainView>();
+        home->setTitle(mParser->getuserName(page).value_or(QString()));
+        mainViewController_->push(home, true);
         mytableView_->setVars(page);
         // The tile menu's view is built at sign-in, so that its check runs from now on. The
         // user is on the home, not on the menu: the status the menu sets as it builds stays out.
@@ -193,9 +205,6 @@ void MyAppDel2::flipViews(const QString& page)
         }
         if (!mainScreen_->isChecking())
             mainScreen_->startChecking();
-        auto home = std::make_shared<NewMainView>();
-        home->setTitle(mParser->getuserName(page).value_or(QString()));
-        mainViewController_->push(home, true);
         break;
     }
     case Status::FriendsChosen:
@@ -208,6 +217,23 @@ void MyAppDel2::flipViews(const QString& page)
         mymsgsTable_->setVars(page, false);
         mainViewController_->replaceDisplayedView(navmsgsController_);
         break;
+    case Status::OwnAlbumChosen:
+    case Status::FriendAlbumChosen: {
+        // A new album for every opening, in the main stack's place. It stands on a stack of its
+        // own so that its title and "Ещё 5" have a bar, and a home item there leads out again.
+        auto album = std::make_shared<UIScrollViewPhotoView>();
+        album->setVars(page);
+        album->setLeftBarItem(platform::BarButtonItem::withPicture(
+            QStringLiteral("Home.png"), platform::BarButtonItem::Style::Plain, [] {
+                // Later: the main page's home ends the album's stay, item and all.
+                platform::RunLoop::post([] { Navigator::current().loadmainmenu(); });
+            }));
+        auto stack = std::make_shared<platform::NavigationStack>(album);
+        // The bar of the lists it is opened from.
+        stack->navigationBar()->setTintColor(platform::Style::listBarTint());
+        mainViewController_->replaceDisplayedView(stack);
+        break;
+    }
     case Status::NewMessage: {
         // The notice's message is read, then its dismiss path is fetched (NewMessage makes
         // loadmainmenu take it): the site closes the notice and answers with the main page,
@@ -333,17 +359,101 @@ void MyAppDel2::showMainMenu()
     mainViewController_->push(mainScreen_, true);
 }
 
-void MyAppDel2::showOnlineFriends()
-{
-    // The list as it was read at the last sign-in, from its top.
-    while (navController_->count() > 1)
-        navController_->pop(false);
-    mainViewController_->replaceDisplayedView(navController_);
-}
-
 void MyAppDel2::checkPeriodChanged()
 {
     mainScreen_->checkPeriodChanged();
+}
+
+std::optional<QString> MyAppDel2::sectionPage(const std::optional<QString>& link) const
+{
+    // The section paths come with the first main page; before it there is nothing to open.
+    if (!link) {
+        platform::Log::line(QStringLiteral("MyAppDel2: no section path before the main page"));
+        return std::nullopt;
+    }
+    return WapConnector::sharedInstance().getSyncPage(*link);
+}
+
+void MyAppDel2::pushOnDisplayedStack(std::shared_ptr<platform::Screen> screen)
+{
+    platform::NavigationStack* stack = window_ ? window_->displayedStack() : nullptr;
+    (stack ? stack : mainViewController_.get())->push(std::move(screen), true);
+}
+
+// Guests and ratings are no status of the dispatch: the home screens' shortcuts open them here,
+// on the stack on display, and the status stays as it is.
+void MyAppDel2::loadguests()
+{
+    const std::optional<QString> page = sectionPage(Globals::sharedInstance().visitorsLink());
+    if (!page)
+        return;
+    auto guests = std::make_shared<GuestsTable>();
+    guests->setVars(*page);
+    pushOnDisplayedStack(guests);
+}
+
+void MyAppDel2::loadmarks()
+{
+    const std::optional<QString> page = sectionPage(Globals::sharedInstance().markLink());
+    if (!page)
+        return;
+    // Shown at once, empty; its rows come when its own thread has read the photos' pages.
+    auto marks = std::make_shared<MarksTable>();
+    marks->setVars(*page);
+    pushOnDisplayedStack(marks);
+}
+
+void MyAppDel2::loadonlinefriends()
+{
+    mainViewController_->replaceDisplayedView(navController_);
+}
+
+// Signing out forgets the session on this side only: without its cookie no later request can
+// carry it, so the site is not asked for anything.
+void MyAppDel2::sitelogout()
+{
+    WapConnector::sharedInstance().forgetSession();
+
+    // The session state as a fresh start has it; the settings (check period, the choice to
+    // remember the login) and the remembered login and password stay as the user set them.
+    Globals& globals = Globals::sharedInstance();
+    globals.setGlobalGotoMainHtml(std::nullopt);
+    globals.setEds_eventId(std::nullopt);
+    globals.setEds_eventExt(std::nullopt);
+    globals.setEds_action(std::nullopt);
+    globals.setFriendsLink(std::nullopt);
+    globals.setMessagesLink(std::nullopt);
+    globals.setPhotosLink(std::nullopt);
+    globals.setVisitorsLink(std::nullopt);
+    globals.setMarkLink(std::nullopt);
+    globals.setNextpicturepagelink(std::nullopt);
+    globals.setUserGroupsLink(std::nullopt);
+    globals.setUserFriendsBirthday(std::nullopt);
+    globals.setOnlineFriendsLink(std::nullopt);
+    globals.setPeopleSearchLink(std::nullopt);
+    FriendMenuStructure& menu = FriendMenuStructure::sharedInstance();
+    menu.setMMenuHtml(std::nullopt);
+    menu.setMWriteMessage(std::nullopt);
+    menu.setMCorespondense(std::nullopt);
+    menu.setMForum(std::nullopt);
+    menu.setMPhoto(std::nullopt);
+    menu.setFriends(std::nullopt);
+    menu.setMProfile(std::nullopt);
+    menu.setFriendspages(std::nullopt);
+    menu.setMFriendName(std::nullopt);
+    menu.setBAddPageLinks(false);
+
+    // Nothing of the last user stays on a stack or in a list.
+    for (const auto& stack :
+         {mainViewController_, navController_, friendsViewController_, navmsgsController_})
+        while (stack->count() > 1)
+            stack->pop(false);
+    mytableView_->setDisplayedObjects({});
+    myfriendsTable_->setDisplayedObjects({});
+    mymsgsTable_->setTextMessages({});
+
+    globals.setGlobalCurrentStatus(Globals::Status::LoginScreenChosen);
+    loadloginscreen();
 }
 
 void MyAppDel2::onMainThread(void (MyAppDel2::*fn)())

@@ -22,6 +22,7 @@ class Parser;
 
 namespace platform {
 class NavigationStack;
+class Screen;
 class Window;
 } // namespace platform
 
@@ -50,9 +51,12 @@ public:
     void loadmainmenu() override;
     void loadaboutscreen() override;
     void loadloginscreen() override;
+    void loadguests() override;
+    void loadmarks() override;
+    void loadonlinefriends() override;
+    void sitelogout() override;
     void openMessage(const MyMessage& message) override;
     void showMainMenu() override;
-    void showOnlineFriends() override;
     void checkPeriodChanged() override;
 
     // From any thread; asked elsewhere than on the main thread, handed to it in order.
@@ -89,6 +93,10 @@ private:
     // The window's title counts the waiting messages; each new one is a desktop notification.
     void waitingChanged();
     void messageWaits(const MyMessage& message);
+    // The section's page at link, absent when there is no link yet or no page came.
+    std::optional<QString> sectionPage(const std::optional<QString>& link) const;
+    // Puts screen on the stack on display, animated.
+    void pushOnDisplayedStack(std::shared_ptr<platform::Screen> screen);
 
     std::unique_ptr<platform::Window> window_;
     std::shared_ptr<MyView> myView_;

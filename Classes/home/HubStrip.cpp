@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int kShortcutPicture = 26;
-constexpr int kShortcutWidth = 64;
+constexpr int kShortcutWidth = 56;
 constexpr int kMessagePicture = 32;
 constexpr int kCountWidth = 28;
 
@@ -66,13 +66,23 @@ void openMenu()
 
 void openOnline()
 {
-    Navigator::current().showOnlineFriends();
+    Navigator::current().loadonlinefriends();
 }
 
 void openMessages()
 {
     Navigator::current().openSection(Globals::Status::MessagesChosen,
                                      Globals::sharedInstance().messagesLink());
+}
+
+void openGuests()
+{
+    Navigator::current().loadguests();
+}
+
+void openMarks()
+{
+    Navigator::current().loadmarks();
 }
 
 } // namespace
@@ -85,10 +95,10 @@ HubStrip::HubStrip(QWidget* parent, const QRect& frame, Shortcut without)
 
     if (without != Shortcut::Menu)
         addShortcut(QStringLiteral("hub-menu.png"), QStringLiteral("Меню"), &openMenu);
-    if (without != Shortcut::Online)
-        addShortcut(QStringLiteral("hub-online.png"), QStringLiteral("Онлайн"), &openOnline);
-    if (without != Shortcut::Messages)
-        addShortcut(QStringLiteral("hub-messages.png"), QStringLiteral("Сообщения"), &openMessages);
+    addShortcut(QStringLiteral("hub-online.png"), QStringLiteral("Онлайн"), &openOnline);
+    addShortcut(QStringLiteral("hub-messages.png"), QStringLiteral("Сообщения"), &openMessages);
+    addShortcut(QStringLiteral("hub-guests.png"), QStringLiteral("Гости"), &openGuests);
+    addShortcut(QStringLiteral("hub-marks.png"), QStringLiteral("Оценки"), &openMarks);
     // Each shortcut in the middle of an equal share of the width.
     const int slot = frame.width() / int(m_shortcuts.size());
     const int width = std::min(slot, kShortcutWidth);

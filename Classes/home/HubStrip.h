@@ -10,13 +10,13 @@
 
 // Our own strip in the banner area, which no ad ever fills. While new messages wait it shows
 // the oldest one ("Sender: text…") and how many wait; a tap opens it with its answer field.
-// Otherwise it holds shortcuts to the native screens: the tile menu, the on-line friends and
-// the messages list. Outside its buttons a touch goes through to what lies below, as it does
-// through the empty banner.
+// Otherwise it holds shortcuts to the native screens: the tile menu, the on-line friends, the
+// messages list, the guests and the photo ratings. Outside its buttons a touch goes through to what lies
+// below, as it does through the empty banner.
 class HubStrip : public QWidget {
     Q_OBJECT
 public:
-    enum class Shortcut { None, Menu, Online, Messages };
+    enum class Shortcut { None, Menu };
 
     // Placed at frame in parent, above what is there; without leaves out the shortcut to the
     // screen that shows the strip.

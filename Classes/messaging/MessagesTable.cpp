@@ -59,6 +59,20 @@ void MessagesTable::viewDidLoad()
     }
 }
 
+// The toolbar is on display with the list: the way to the main page, or to the other native
+// sections and the user's own photos. Put on once the list is in the window, over it.
+void MessagesTable::viewDidAppear(bool animated)
+{
+    platform::TableScreen::viewDidAppear(animated);
+    ListToolbar::attach(m_toolbar.get(), tableView());
+}
+
+void MessagesTable::viewWillDisappear(bool animated)
+{
+    platform::TableScreen::viewWillDisappear(animated);
+    ListToolbar::detach(m_toolbar.get(), tableView());
+}
+
 void MessagesTable::loadmainmenu()
 {
     Navigator::current().loadmainmenu();

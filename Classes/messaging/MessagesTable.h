@@ -36,9 +36,11 @@ public:
     // Swipe-to-delete drops the record from the list only; the site is not told.
     bool canDeleteRow(platform::TableView& table, int row) override;
     void commitDelete(platform::TableView& table, int row) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
-    // The bottom toolbar of the layout the view was built in. It is built but never shown: the
-    // sections it opens are reached from the home screens.
+    // The bottom toolbar of the layout the view was built in: shown at its frame while the list
+    // is on display, taken off when a message is opened or the list leaves the screen.
     platform::Toolbar* toolbar() const { return m_toolbar.get(); }
     // Its operations: the main page (the new-message layout), the friends list and the user's
     // own photos (the dialogs layout).

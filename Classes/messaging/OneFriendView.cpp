@@ -11,7 +11,7 @@
 #include "messaging/model/FriendMenuStructure.h"
 #include "pictures/ImageManipulation.h"
 #include "pictures/UIImage+Resizing.h"
-#include "platform/base/Log.h"
+#include "pictures/UIScrollViewPhotoView.h"
 #include "platform/net/Download.h"
 #include "platform/ui/AdBanner.h"
 #include "platform/ui/Button.h"
@@ -38,12 +38,6 @@ constexpr int kCornerRadius = 20;
 constexpr int kPortraitKeyboard = 240;
 constexpr int kLandscapeKeyboard = 162;
 
-OneFriendView::AlbumMaker& albumMaker()
-{
-    static OneFriendView::AlbumMaker maker;
-    return maker;
-}
-
 } // namespace
 
 OneFriendView::OneFriendView() = default;
@@ -55,11 +49,6 @@ OneFriendView::~OneFriendView()
             field->setDelegate(nullptr);
             delete field.data();
         }
-}
-
-void OneFriendView::setAlbumMaker(AlbumMaker maker)
-{
-    albumMaker() = std::move(maker);
 }
 
 void OneFriendView::viewDidLoad()
@@ -199,12 +188,10 @@ void OneFriendView::loadphotos()
         globals.setGlobalCurrentStatus(before);
         return;
     }
-    if (!albumMaker()) {
-        platform::Log::line(QStringLiteral("OneFriendView: no photo album is built in"));
-        return;
-    }
+    auto album = std::make_shared<UIScrollViewPhotoView>();
+    album->setVars(*page);
     if (platform::NavigationStack* stack = navigationStack())
-        stack->push(albumMaker()(*page), true);
+        stack->push(album, true);
 }
 
 void OneFriendView::loadchatwindow()

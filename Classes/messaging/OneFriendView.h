@@ -14,7 +14,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -46,11 +45,6 @@ public:
     void textFieldDidBeginEditing(platform::TextField* field) override;
     void textFieldDidEndEditing(platform::TextField* field) override;
     bool textFieldShouldReturn(platform::TextField* field) override;
-
-    // The photo album is a screen of its own: it is made for the friend's photos page and
-    // pushed. Until an album is built in, the page is fetched and nothing is pushed.
-    using AlbumMaker = std::function<std::shared_ptr<platform::Screen>(const QString& photosPage)>;
-    static void setAlbumMaker(AlbumMaker maker);
 
     std::optional<QStringList> profileArray() const { return profileArray_; }
     std::shared_ptr<ChatWindow> mChatWindow() const { return mChatWindow_; }

@@ -6,9 +6,9 @@
 FirstTable::FirstTable()
 {
     setTitle(QStringLiteral("Друзья на сайте"));
-    buildToolbar({{QStringLiteral("Друзья"), QStringLiteral("friends2.png"), &PeopleTable::loadfriends},
-                  {QStringLiteral("Сообщения"), QStringLiteral("msgs2.png"), &PeopleTable::loadmessages},
-                  {QStringLiteral("Мои Фотки"), QStringLiteral("foto.png"), &PeopleTable::loadphotos}});
+    buildToolbar({{QStringLiteral("Друзья"), QStringLiteral("friends2.png"), [this] { loadfriends(); }},
+                  {QStringLiteral("Сообщения"), QStringLiteral("msgs2.png"), [this] { loadmessages(); }},
+                  {QStringLiteral("Мои Фотки"), QStringLiteral("foto.png"), [this] { loadphotos(); }}});
 }
 
 bool FirstTable::isPlaceholder(const Friends& record)

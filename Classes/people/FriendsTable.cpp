@@ -9,8 +9,15 @@
 FriendsTable::FriendsTable()
 {
     setTitle(QStringLiteral("Друзья"));
-    buildToolbar({{QStringLiteral("Сообщения"), QStringLiteral("msgs2.png"), &PeopleTable::loadmessages},
-                  {QStringLiteral("Мои Фотки"), QStringLiteral("foto.png"), &PeopleTable::loadphotos}});
+    // "Выйти" signs out, at the right of the sections.
+    buildToolbar({{QStringLiteral("Сообщения"), QStringLiteral("msgs2.png"), [this] { loadmessages(); }},
+                  {QStringLiteral("Мои Фотки"), QStringLiteral("foto.png"), [this] { loadphotos(); }},
+                  {QStringLiteral("Выйти"), QString(), [this] { sitelogout(); }}});
+}
+
+void FriendsTable::sitelogout()
+{
+    Navigator::current().sitelogout();
 }
 
 void FriendsTable::setVars(const QString& page)
@@ -29,9 +36,4 @@ void FriendsTable::setVars(const QString& page)
         menu.setBAddPageLinks(false);
         displayedObjects_.append(mParser.extractFriends(next));
     }
-}
-
-void FriendsTable::loadmainmenu()
-{
-    Navigator::current().loadmainmenu();
 }

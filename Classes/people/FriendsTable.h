@@ -11,6 +11,6 @@ public:
     // Reads the list's first page and fetches and reads the further pages it links to, in order.
     void setVars(const QString& page);
 
-    // Back to the main page, through the controller.
-    void loadmainmenu();
+    // Signs out, through the controller: the login screen again, the session forgotten.
+    void sitelogout();
 };

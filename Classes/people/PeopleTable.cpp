@@ -1,6 +1,5 @@
 #include "people/PeopleTable.h"
 
-#include "core/ListToolbar.h"
 #include "core/model/Globals.h"
 #include "core/model/Navigator.h"
 #include "core/model/Parser.h"
@@ -39,8 +38,22 @@ void PeopleTable::loadView()
 void PeopleTable::viewWillAppear(bool animated)
 {
     platform::TableScreen::viewWillAppear(animated);
-    if (platform::NavigationStack* stack = navigationStack())
+    if (platform::NavigationStack* stack = navigationStack(); stack && tintsBar())
         stack->navigationBar()->setTintColor(platform::Style::listBarTint());
+}
+
+// The lists' toolbars are on display with their lists: the way between the native sections.
+// Put on once the list is in the window, so that they stand over it.
+void PeopleTable::viewDidAppear(bool animated)
+{
+    platform::TableScreen::viewDidAppear(animated);
+    ListToolbar::attach(m_toolbar.get(), tableView());
+}
+
+void PeopleTable::viewWillDisappear(bool animated)
+{
+    platform::TableScreen::viewWillDisappear(animated);
+    ListToolbar::detach(m_toolbar.get(), tableView());
 }
 
 int PeopleTable::numberOfRows(platform::TableView&)
@@ -68,11 +81,22 @@ platform::TableViewCell* PeopleTable::cellForRow(platform::TableView& table, int
     cell->imageView()->setImage(
         platform::Resources::has(picture)
             ? Resizing::imageScaledToSize(platform::Resources::image(picture), kPictureSize)
-            : QImage());
+            : QImage(),
+        picture);
     return cell;
 }
 
 bool PeopleTable::showsDisclosure(const Friends&) const
+{
+    return true;
+}
+
+QString PeopleTable::friendPageTitle(const Friends& record) const
+{
+    return record.friendsName().value_or(QString());
+}
+
+bool PeopleTable::tintsBar() const
 {
     return true;
 }
@@ -84,12 +108,11 @@ void PeopleTable::didSelectRow(platform::TableView&, int row)
     const Friends& record = displayedObjects_.at(row);
     auto page = std::make_shared<OneFriendView>();
     page->setMyFriend(record);
-    page->setTitle(record.friendsName().value_or(QString()));
+    page->setTitle(friendPageTitle(record));
     if (platform::NavigationStack* stack = navigationStack())
         stack->push(page, true);
     // The friend page has no toolbar of the list's.
-    if (m_toolbar)
-        m_toolbar->setParent(nullptr);
+    ListToolbar::detach(m_toolbar.get(), tableView());
 }
 
 bool PeopleTable::canDeleteRow(platform::TableView&, int)
@@ -112,12 +135,14 @@ void PeopleTable::flip()
         stack->push(std::make_shared<FlipView>(), true);
 }
 
-void PeopleTable::buildToolbar(const QList<ToolbarButton>& buttons)
+void PeopleTable::loadmainmenu()
 {
-    QList<ListToolbar::Button> sections;
-    for (const ToolbarButton& button : buttons)
-        sections.append({button.title, button.picture, [this, op = button.operation] { (this->*op)(); }});
-    m_toolbar = ListToolbar::make(sections);
+    Navigator::current().loadmainmenu();
+}
+
+void PeopleTable::buildToolbar(const QList<ListToolbar::Button>& buttons)
+{
+    m_toolbar = ListToolbar::make(buttons);
 }
 
 void PeopleTable::loadfriends()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ListToolbar.h"
 #include "people/model/Friends.h"
 #include "platform/ui/TableScreen.h"
 #include "platform/ui/Toolbar.h"
@@ -24,9 +25,11 @@ public:
 
     // Opens the settings screen on this screen's stack (SettingsChosen).
     void flip();
+    // Back to the main page, through the controller.
+    void loadmainmenu();
 
-    // The bottom toolbar. It is built but never shown: the sections it opens are reached from
-    // the home screens.
+    // The bottom toolbar, where the list has one: shown at its frame while the list is on
+    // display, taken off when the list pushes a friend page or leaves the screen.
     platform::Toolbar* toolbar() const { return m_toolbar.get(); }
 
     // The toolbar's sections: each reads its page and hands it to the controller under the status
@@ -41,21 +44,21 @@ public:
     bool canDeleteRow(platform::TableView& table, int row) override;
     void commitDelete(platform::TableView& table, int row) override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
 protected:
-    struct ToolbarButton {
-        QString title;
-        QString picture;
-        void (PeopleTable::*operation)();
-    };
-
     PeopleTable();
 
     void loadView() override;
     // Whether row's record shows the disclosure mark.
     virtual bool showsDisclosure(const Friends& record) const;
+    // The title of the friend page a row opens: the name the row shows.
+    virtual QString friendPageTitle(const Friends& record) const;
+    // Whether the screen tints its stack's bar with the lists' colour.
+    virtual bool tintsBar() const;
     // The toolbar with the buttons between two flexible spaces.
-    void buildToolbar(const QList<ToolbarButton>& buttons);
+    void buildToolbar(const QList<ListToolbar::Button>& buttons);
 
     Parser& mParser;
     WapConnector& mWapConnector;

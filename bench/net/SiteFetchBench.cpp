@@ -36,9 +36,12 @@ public:
     void loadmainmenu() override {}
     void loadaboutscreen() override {}
     void loadloginscreen() override {}
+    void loadguests() override {}
+    void loadmarks() override {}
+    void loadonlinefriends() override {}
+    void sitelogout() override {}
     void openMessage(const MyMessage&) override {}
     void showMainMenu() override {}
-    void showOnlineFriends() override {}
     void checkPeriodChanged() override {}
     void showActivityViewer() override {}
     void hideActivityViewer() override {}

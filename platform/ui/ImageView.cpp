@@ -29,9 +29,14 @@ void ImageView::setPicture(const QString& name)
 
 void ImageView::setImage(const QImage& image)
 {
+    setImage(image, QString());
+}
+
+void ImageView::setImage(const QImage& image, const QString& pictureName)
+{
     m_image = image;
-    m_pictureName.clear();
-    markPicture(this, {});
+    m_pictureName = image.isNull() ? QString() : pictureName;
+    markPicture(this, m_pictureName);
     update();
 }
 

@@ -30,6 +30,8 @@ public:
 
     // Any picture (a downloaded one, a redrawn one); a null image shows nothing.
     void setImage(const QImage& image);
+    // A shipped picture redrawn (at another size, say): it still goes by its name.
+    void setImage(const QImage& image, const QString& pictureName);
     QImage image() const { return m_image; }
 
     void setContentMode(ContentMode mode);

@@ -69,12 +69,22 @@ QColor stripCaption()
     return rgba(0.33, 0.36, 0.3);
 }
 
-void setScreenBackground(QWidget& view)
+QColor pictureBackground()
+{
+    return Qt::black;
+}
+
+void setBackground(QWidget& view, const QColor& color)
 {
     view.setAutoFillBackground(true);
     QPalette palette = view.palette();
-    palette.setColor(QPalette::Window, screenBackground());
+    palette.setColor(QPalette::Window, color);
     view.setPalette(palette);
+}
+
+void setScreenBackground(QWidget& view)
+{
+    setBackground(view, screenBackground());
 }
 
 QFont font(const QString& name, double size)

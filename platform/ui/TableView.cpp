@@ -185,7 +185,13 @@ void TableView::deselectRow(int row)
 
 double TableView::maxOffset() const
 {
-    return std::max(0.0, double(m_rows * m_rowHeight - height()));
+    return std::max(0.0, double(m_rows * m_rowHeight + m_bottomInset - height()));
+}
+
+void TableView::setBottomInset(int points)
+{
+    m_bottomInset = std::max(0, points);
+    setOffset(std::clamp(m_offset, 0.0, maxOffset()));
 }
 
 void TableView::setOffset(double offset)

@@ -101,6 +101,9 @@ public:
     QPointF contentOffset() const { return {0, m_offset}; }
     void setContentOffset(const QPointF& offset, bool animated);
     QSize contentSize() const { return {width(), m_rows * m_rowHeight}; }
+    // Room at the bottom that a bar over the table covers: the last row scrolls up above it.
+    int bottomInset() const { return m_bottomInset; }
+    void setBottomInset(int points);
 
     // Swipe-to-delete: the row whose delete button is shown, and the button itself.
     std::optional<int> rowShowingDeleteButton() const { return m_deleteRow; }
@@ -128,6 +131,7 @@ private:
     TableDataSource* m_source = nullptr;
     int m_rows = 0;
     int m_rowHeight = 44;
+    int m_bottomInset = 0;
     double m_offset = 0;
     SeparatorStyle m_separatorStyle = SeparatorStyle::SingleLine;
     QColor m_separatorColor{224, 224, 224};

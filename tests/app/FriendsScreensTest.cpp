@@ -9,6 +9,7 @@
 #include "messaging/model/FriendMenuStructure.h"
 #include "people/FirstTable.h"
 #include "people/FriendsTable.h"
+#include "people/GuestsTable.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
@@ -72,7 +73,7 @@ Friends person(const QString& name, Text picture = std::nullopt)
     return f;
 }
 
-// Either list, behind the operations they share.
+// Each list of person records, behind the operations they share.
 struct Kind {
     const char* name;
     std::function<std::shared_ptr<PeopleTable>()> make;
@@ -81,6 +82,7 @@ struct Kind {
 const Kind kKinds[] = {
     {"FirstTable", [] { return std::make_shared<FirstTable>(); }},
     {"FriendsTable", [] { return std::make_shared<FriendsTable>(); }},
+    {"GuestsTable", [] { return std::make_shared<GuestsTable>(); }},
 };
 
 void PrintTo(const Kind& kind, std::ostream* out)
@@ -333,21 +335,22 @@ TEST_F(FriendsScreens, TheWayBackToTheMainPageIsAskedOfTheController)
     EXPECT_TRUE(site().requests().isEmpty()) << "the controller fetches the page, not the list";
 }
 
-// The toolbars are built as the lists always had them, and kept off the screen.
-TEST_F(FriendsScreens, ToolbarsHoldTheirSectionButtonsBetweenFlexibleSpacesAndStayOffTheScreen)
+// The toolbars hold their sections (the friends list also "Выйти"), stand at the bottom of the
+// window while their list is on display, and go when a friend page is pushed or the list leaves.
+TEST_F(FriendsScreens, ToolbarsHoldTheirButtonsAndShowWhileTheirListIsOnDisplay)
 {
-    FriendsTable all;
+    auto all = std::make_shared<FriendsTable>();
     const std::pair<PeopleTable*, QStringList> bars[] = {
         {online.get(), {"friends2.png", "msgs2.png", "foto.png"}},
-        {&all, {"msgs2.png", "foto.png"}},
+        {all.get(), {"msgs2.png", "foto.png", ""}},
     };
     const QMap<QString, QString> titles{
-        {"friends2.png", "Друзья"}, {"msgs2.png", "Сообщения"}, {"foto.png", "Мои Фотки"}};
+        {"friends2.png", "Друзья"}, {"msgs2.png", "Сообщения"}, {"foto.png", "Мои Фотки"}, {"", "Выйти"}};
     for (const auto& [screen, pictures] : bars) {
         Toolbar* bar = screen->toolbar();
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->geometry(), QRect(0, 430, 320, 50));
-        EXPECT_EQ(bar->parentWidget(), nullptr);
+        EXPECT_EQ(bar->parentWidget(), nullptr) << "off the screen until its list shows";
         EXPECT_EQ(bar->tintColor(), Style::listBarTint());
         const QList<BarButtonItem*> items = bar->items();
         ASSERT_EQ(items.size(), pictures.size() + 2);
@@ -356,8 +359,31 @@ TEST_F(FriendsScreens, ToolbarsHoldTheirSectionButtonsBetweenFlexibleSpacesAndSt
         for (int i = 0; i < pictures.size(); ++i) {
             EXPECT_EQ(items[i + 1]->pictureName(), pictures[i]);
             EXPECT_EQ(items[i + 1]->title(), titles.value(pictures[i]));
+            EXPECT_EQ(items[i + 1]->kind(),
+                      pictures[i].isEmpty() ? BarButtonItem::Kind::Text : BarButtonItem::Kind::Picture);
         }
     }
+    EXPECT_EQ(all->toolbar()->items()[3]->style(), BarButtonItem::Style::Bordered);
+    all->toolbar()->items()[3]->trigger();
+    EXPECT_EQ(navigator->requests, QStringList{"sitelogout"}) << "the controller signs out";
+
+    all->setDisplayedObjects({person("Вася"), person("Оля")});
+    auto stack = show(all);
+    Toolbar* bar = all->toolbar();
+    EXPECT_EQ(bar->parentWidget(), window.get());
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->geometry(), QRect(0, 430, 320, 50));
+    EXPECT_EQ(all->tableView()->bottomInset(), 50);
+    saveShot("friends-toolbar");
+
+    touches::tap(window.get(), centreOf(*all, 0));
+    settle();
+    ASSERT_EQ(stack->count(), 2);
+    EXPECT_EQ(bar->parentWidget(), nullptr) << "the friend page has none";
+    EXPECT_EQ(all->tableView()->bottomInset(), 0);
+    stack->pop(true);
+    settle();
+    EXPECT_EQ(bar->parentWidget(), window.get()) << "back on the list, the toolbar is back";
 }
 
 class FriendsTableOnTheSite : public FriendsScreens {

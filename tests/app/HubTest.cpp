@@ -9,6 +9,8 @@
 #include "messaging/MessageDetailedView.h"
 #include "messaging/MessagesTable.h"
 #include "people/FirstTable.h"
+#include "people/GuestsTable.h"
+#include "people/MarksTable.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Picker.h"
 #include "settings/FlipView.h"
@@ -107,18 +109,28 @@ TEST_F(Hub, AMessageAtSignInWaitsInTheStripAndTheTitleUntilItIsOpenedAndAnswered
         EXPECT_TRUE(shortcut->isVisible());
 }
 
-TEST_F(Hub, TheStripsShortcutsOpenTheMenuTheOnlineFriendsAndTheMessagesList)
+TEST_F(Hub, TheStripsShortcutsOpenTheMenuTheOnlineFriendsTheMessagesTheGuestsAndTheRatings)
 {
     launch();
     signInAsDemo();
     const QList<platform::Button*> shortcuts = home()->hubStrip()->shortcuts();
-    ASSERT_EQ(shortcuts.size(), 3);
+    ASSERT_EQ(shortcuts.size(), 5);
+
+    // The guests and the ratings go on the stack on display, over the home.
+    tap(shortcuts[3]);
+    EXPECT_NE(qobject_cast<GuestsTable*>(displayed()), nullptr);
+    mainStack().pop(false);
+    settle();
+    tap(shortcuts[4]);
+    EXPECT_NE(qobject_cast<MarksTable*>(displayed()), nullptr);
+    mainStack().pop(false);
+    settle();
 
     tap(shortcuts[0]);
     EXPECT_EQ(displayed(), &menu());
     EXPECT_EQ(menu().navigationStack(), &mainStack());
     // The menu's own strip has no way to itself.
-    EXPECT_EQ(menu().hubStrip()->shortcuts().size(), 2);
+    EXPECT_EQ(menu().hubStrip()->shortcuts().size(), 4);
 
     tap(menu().hubStrip()->shortcuts()[0]);
     EXPECT_EQ(displayed(), app->mytableView().get());

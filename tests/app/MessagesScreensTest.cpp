@@ -8,6 +8,7 @@
 #include "messaging/MessageDetailedView.h"
 #include "messaging/MessagesTable.h"
 #include "messaging/MsgsTableCell.h"
+#include "people/FriendsTable.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationBar.h"
@@ -185,6 +186,7 @@ TEST_P(RowOpens, TheMessageWithItsHeaderTextPictureAndAnswerField)
     MessageDetailedView* shown = messageView();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(list().dvController().get(), shown);
+    EXPECT_EQ(list().toolbar()->parentWidget(), nullptr) << "the message has no toolbar of the list's";
     EXPECT_EQ(shown->title(), QString::fromUtf8(c.sender));
     EXPECT_EQ(shown->myMessage(), list().myMessages().at(c.row));
     EXPECT_EQ(shown->headerLabel()->text(), QString::fromUtf8(c.time));
@@ -335,13 +337,15 @@ TEST_F(MessagesScreens, SwipeToDeleteTakesTheRowOutOfTheListOnly)
 }
 
 // The toolbar each layout builds stays off the screen; its buttons still open what they name.
-TEST_F(MessagesScreens, EachLayoutBuildsItsToolbarOffTheScreenAndItsButtonsOpenTheirSections)
+TEST_F(MessagesScreens, EachLayoutShowsItsToolbarAtTheBottomOfTheWindowAndItsButtonsOpenTheirSections)
 {
     openDialogs();
     platform::Toolbar* bar = list().toolbar();
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->parentWidget(), nullptr);
+    EXPECT_EQ(bar->parentWidget(), &window());
+    EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->geometry(), QRect(0, 430, 320, 50));
+    EXPECT_EQ(list().tableView()->bottomInset(), 50) << "the last rows scroll up above the toolbar";
     EXPECT_EQ(bar->tintColor(), platform::Style::listBarTint());
     QList<platform::BarButtonItem*> items = bar->items();
     ASSERT_EQ(items.size(), 4);
@@ -355,6 +359,8 @@ TEST_F(MessagesScreens, EachLayoutBuildsItsToolbarOffTheScreenAndItsButtonsOpenT
     settle();
     EXPECT_EQ(siteTargets(QStringLiteral("GET")).value(0), QStringLiteral("/dk?st.cmd=userFriends"));
     EXPECT_EQ(mainStack().replacement(), app->friendsViewController().get());
+    EXPECT_EQ(bar->parentWidget(), nullptr) << "the list's toolbar goes with the list";
+    EXPECT_EQ(app->myfriendsTable()->toolbar()->parentWidget(), &window());
 
     // The new-message layout has the one way back to the main page, through the notice's
     // dismiss path.

@@ -41,11 +41,14 @@ public:
     void loadmainmenu() override { requests << QStringLiteral("loadmainmenu"); }
     void loadaboutscreen() override { requests << QStringLiteral("loadaboutscreen"); }
     void loadloginscreen() override { requests << QStringLiteral("loadloginscreen"); }
+    void loadguests() override { requests << QStringLiteral("loadguests"); }
+    void loadmarks() override { requests << QStringLiteral("loadmarks"); }
+    void loadonlinefriends() override { requests << QStringLiteral("loadonlinefriends"); }
+    void sitelogout() override { requests << QStringLiteral("sitelogout"); }
     void showActivityViewer() override {}
     void hideActivityViewer() override {}
     void openMessage(const MyMessage& message) override { opened.append(message); }
     void showMainMenu() override { requests << QStringLiteral("showMainMenu"); }
-    void showOnlineFriends() override { requests << QStringLiteral("showOnlineFriends"); }
     void checkPeriodChanged() override { requests << QStringLiteral("checkPeriodChanged"); }
 
     std::vector<QString> results;

@@ -45,6 +45,9 @@ const Target targets[] = {
     {"extractFriends", [](const QString& p) { parser().extractFriends(p); }},
     {"extractOnlineFriends", [](const QString& p) { parser().extractOnlineFriends(p); }},
     {"extractGuests", [](const QString& p) { parser().extractGuests(p); }},
+    // The ratings' readings; extractMarks's photo-page fetches between them are left out.
+    {"markItems", [](const QString& p) { parser().markItems(p); }},
+    {"photoPicture", [](const QString& p) { parser().photoPicture(p); }},
     // The friend page's readings; parseFriendProfile's fetch between them is left out.
     {"questionnaireLink", [](const QString& p) { parser().questionnaireLink(p); }},
     {"questionnaireEntries", [](const QString& p) { parser().questionnaireEntries(p); }},

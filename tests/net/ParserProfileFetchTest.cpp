@@ -11,15 +11,6 @@ namespace {
 
 class ProfileFetch : public SiteClientTest {
 protected:
-    QStringList siteGets() const
-    {
-        QStringList targets;
-        for (const auto& r : requestsTo("site"))
-            if (r.method == QLatin1String("GET"))
-                targets << r.target;
-        return targets;
-    }
-
     const Parser& parser = Parser::sharedInstance();
 };
 

@@ -46,9 +46,12 @@ public:
     void loadmainmenu() override { ADD_FAILURE() << "loadmainmenu"; }
     void loadaboutscreen() override { ADD_FAILURE() << "loadaboutscreen"; }
     void loadloginscreen() override { ADD_FAILURE() << "loadloginscreen"; }
+    void loadguests() override { ADD_FAILURE() << "loadguests"; }
+    void loadmarks() override { ADD_FAILURE() << "loadmarks"; }
+    void loadonlinefriends() override { ADD_FAILURE() << "loadonlinefriends"; }
+    void sitelogout() override { ADD_FAILURE() << "sitelogout"; }
     void openMessage(const MyMessage&) override { ADD_FAILURE() << "openMessage"; }
     void showMainMenu() override { ADD_FAILURE() << "showMainMenu"; }
-    void showOnlineFriends() override { ADD_FAILURE() << "showOnlineFriends"; }
     void checkPeriodChanged() override { ADD_FAILURE() << "checkPeriodChanged"; }
     void showActivityViewer() override { ++m_shown; }
     void hideActivityViewer() override { ++m_hidden; }
@@ -119,6 +122,16 @@ protected:
     }
 
     QString signInAsDemo() { return signIn(site().demoLogin(), site().demoPassword()); }
+
+    // The targets of the site's GET requests, in order.
+    QStringList siteGets() const
+    {
+        QStringList targets;
+        for (const auto& r : requestsTo("site"))
+            if (r.method == QLatin1String("GET"))
+                targets << r.target;
+        return targets;
+    }
 
     QList<testsupport::RecordedRequest> requestsTo(const QString& host) const
     {

@@ -151,6 +151,31 @@ TEST_F(DriverTest, SwipeDeleteTakesTheRowAway)
     EXPECT_EQ(failure("swipe-delete 160 400"), "no table row at (160, 400)");
 }
 
+TEST_F(DriverTest, DragScrollsATableByTheFingersWay)
+{
+    // Twenty rows of 44 points: more than the 416 the screen shows.
+    for (int i = 5; i < 20; ++i)
+        menu->rows << QStringLiteral("Строка %1").arg(i);
+    menu->tableView()->reloadData();
+    run("drag 160 400 160 180");
+    EXPECT_EQ(menu->tableView()->contentOffset().y(), 220);
+    run("drag 160 100 160 400");
+    EXPECT_EQ(menu->tableView()->contentOffset().y(), 0) << "no further than the top";
+    EXPECT_EQ(failure("drag 160 400 160"), "expected X Y X2 Y2");
+    EXPECT_EQ(failure("drag 160 400 160 900"), "the drag leaves the window");
+}
+
+TEST_F(DriverTest, CallRunsTheOperationRegisteredUnderItsName)
+{
+    int calls = 0;
+    shell::Driver::addOperation(QStringLiteral("openSomething"), [&] { ++calls; });
+    run("call openSomething");
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(failure("call openNothing"), "no operation \"openNothing\"");
+    EXPECT_EQ(failure("call"), "\"call\" needs an argument");
+    shell::Driver::addOperation(QStringLiteral("openSomething"), {});
+}
+
 TEST_F(DriverTest, RotateTurnsAScreenThatTurns)
 {
     run("tap-text Строка 0");

@@ -4,7 +4,10 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <httplib.h>
 
@@ -70,6 +73,62 @@ QString SiteDouble::binaryPath()
 QString SiteDouble::demoData()
 {
     return QStringLiteral(LUMIKO_SITE_DEMO_DATA);
+}
+
+namespace {
+
+// The raters of demoDataWithRatings: everyone but the demo user and the two special accounts.
+const char* const kRaters[][2] = {
+    {"200001", "Олег Петров"},       {"200002", "Мария Иванова"},   {"200003", "Дмитрий Соколов"},
+    {"200004", "Екатерина Волкова"}, {"200005", "Сергей Кузнецов"}, {"200006", "Ольга Новикова"},
+    {"200007", "Алексей Морозов"},   {"200008", "Наталья Попова"},  {"200009", "Иван Лебедев"},
+    {"200010", "Татьяна Козлова"},   {"200011", "Андрей Орлов"},    {"200012", "Юлия Павлова"},
+    {"300001", "Виктор Степанов"},   {"300002", "Светлана Егорова"}};
+constexpr int kRaterCount = int(std::size(kRaters));
+
+// The rating made i-th; the page lists the last made first.
+int raterOf(int i)
+{
+    return i % kRaterCount;
+}
+
+} // namespace
+
+QString SiteDouble::demoDataWithRatings(const QString& folder, int count)
+{
+    QFile demo(demoData());
+    if (!demo.open(QIODevice::ReadOnly))
+        return QString();
+    QJsonObject data = QJsonDocument::fromJson(demo.readAll()).object();
+    const char* const photos[] = {"501", "502", "503"};
+    QJsonArray ratings;
+    for (int i = 0; i < count; ++i)
+        ratings.append(QJsonObject{
+            {"photo", photos[i % 3]},
+            {"from", kRaters[raterOf(i)][0]},
+            {"stars", raterOf(i) % 5 + 1},
+            {"time", QStringLiteral("сегодня %1:%2").arg(8 + i / 60).arg(i % 60, 2, 10, QChar('0'))}});
+    data["ratings"] = ratings;
+    QFile out(folder + QStringLiteral("/ratings.json"));
+    if (!out.open(QIODevice::WriteOnly) || out.write(QJsonDocument(data).toJson()) < 0)
+        return QString();
+    return out.fileName();
+}
+
+QList<int> SiteDouble::ratingStars(int count)
+{
+    QList<int> stars;
+    for (int i = count - 1; i >= 0; --i)
+        stars << raterOf(i) % 5 + 1;
+    return stars;
+}
+
+QStringList SiteDouble::ratingRaters(int count)
+{
+    QStringList names;
+    for (int i = count - 1; i >= 0; --i)
+        names << QString::fromUtf8(kRaters[raterOf(i)][1]);
+    return names;
 }
 
 SiteDouble::SiteDouble(const QString& dataFile)
@@ -194,6 +253,13 @@ bool SiteDouble::injectFault(const SiteFault& fault)
 bool SiteDouble::clearFaults()
 {
     return call("DELETE", "/__admin/faults").has_value();
+}
+
+bool SiteDouble::setLatency(int ms)
+{
+    return call("POST", "/__admin/latency",
+                QJsonDocument(QJsonObject{{"ms", ms}}).toJson(QJsonDocument::Compact))
+        .has_value();
 }
 
 std::optional<QJsonObject> SiteDouble::friendWrites(const QString& friendId, const QString& text,

@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -81,6 +82,9 @@ public:
     bool injectFault(const SiteFault& fault);
     bool clearFaults();
 
+    // Every later answer of every host waits ms first (0: none), as a real round trip adds.
+    bool setLatency(int ms);
+
     // The friend writes to the account (default: the demo account); the new-message notice then
     // shows on the account's pages. Gives the notice (eventId, eventExt, from, to, text, picture).
     std::optional<QJsonObject> friendWrites(const QString& friendId, const QString& text,
@@ -94,6 +98,14 @@ public:
 
     static QString binaryPath();
     static QString demoData();
+    // The demo data with `count` ratings of the demo user's photos instead of its own, written
+    // into folder; the file's path, empty when it cannot be written. The ratings go round the
+    // demo user's photos and fourteen raters; each rater always gives the same stars (1 to 5).
+    static QString demoDataWithRatings(const QString& folder, int count);
+    // The stars the ratings of that data give, newest first, as the ratings page lists them, and
+    // the raters' names in the same order.
+    static QList<int> ratingStars(int count);
+    static QStringList ratingRaters(int count);
 
 private:
     std::optional<QJsonObject> call(const char* method, const QString& path,

@@ -16,11 +16,14 @@ public:
     void loadmainmenu() override { dropped("loadmainmenu"); }
     void loadaboutscreen() override { dropped("loadaboutscreen"); }
     void loadloginscreen() override { dropped("loadloginscreen"); }
+    void loadguests() override { dropped("loadguests"); }
+    void loadmarks() override { dropped("loadmarks"); }
+    void loadonlinefriends() override { dropped("loadonlinefriends"); }
+    void sitelogout() override { dropped("sitelogout"); }
     void showActivityViewer() override {}
     void hideActivityViewer() override {}
     void openMessage(const MyMessage&) override { dropped("openMessage"); }
     void showMainMenu() override { dropped("showMainMenu"); }
-    void showOnlineFriends() override { dropped("showOnlineFriends"); }
     void checkPeriodChanged() override {}
 
 private:

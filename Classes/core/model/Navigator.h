@@ -38,6 +38,15 @@ public:
     // (Status::LoginScreenChosen), under the status the caller set.
     virtual void loadaboutscreen() = 0;
     virtual void loadloginscreen() = 0;
+    // The guests list and the photo ratings list: each reads its section's page and goes on the
+    // stack on display. Main thread.
+    virtual void loadguests() = 0;
+    virtual void loadmarks() = 0;
+    // The on-line friends list, as the last main page gave it, in the main stack's place.
+    virtual void loadonlinefriends() = 0;
+    // Signs out: the site's cookies and the session state are forgotten, the login screen shows
+    // again (Status::LoginScreen); the remembered login and password stay. Main thread.
+    virtual void sitelogout() = 0;
     // The activity overlay around a synchronous fetch. From any thread.
     virtual void showActivityViewer() = 0;
     virtual void hideActivityViewer() = 0;
@@ -45,9 +54,8 @@ public:
     // The message view with its answer field, pushed on the stack on display; the message
     // waits no more. Main thread.
     virtual void openMessage(const MyMessage& message) = 0;
-    // The tile main menu and the on-line friends list, from the strip in the banner area.
+    // The tile main menu, from the strip in the banner area.
     virtual void showMainMenu() = 0;
-    virtual void showOnlineFriends() = 0;
     // The settings chose another check period (m_nKeepAliveTimer): it counts from now.
     virtual void checkPeriodChanged() = 0;
 

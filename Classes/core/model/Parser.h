@@ -15,7 +15,7 @@
 // Every position counts UTF-16 code units, every offset is bounds-checked, nothing is thrown: a
 // page that does not have what an analysis looks for gives its empty result.
 // The analyses are split by subject over Parser.cpp, Parser+Messages.cpp, Parser+Friends.cpp,
-// Parser+Guests.cpp, Parser+Photos.cpp and Parser+Profile.cpp.
+// Parser+Guests.cpp, Parser+Marks.cpp, Parser+Photos.cpp and Parser+Profile.cpp.
 class Parser {
     LUMIKO_ONE_INSTANCE(Parser)
 
@@ -43,6 +43,20 @@ public:
     QStringList extractOnlineFriends(const QString& page) const;
 
     QList<Friends> extractGuests(const QString& page) const;
+
+    // The ratings of the user's photos, in page order: fetches each rated photo's page on the
+    // caller's thread, one after the other, for its picture's address.
+    QList<Friends> extractMarks(const QString& page) const;
+    // Its two readings: the ratings page's items, each with the link of the rated photo's page,
+    // and the picture's address on a photo page.
+    struct MarkItem {
+        Friends rater;
+        Text photoPage;
+
+        bool operator==(const MarkItem&) const = default;
+    };
+    QList<MarkItem> markItems(const QString& page) const;
+    Text photoPicture(const QString& photoPage) const;
 
     // A friend's profile, one line per questionnaire entry (label, then value), from the friend's
     // main page: fetches the questionnaire behind it on the caller's thread.

@@ -40,6 +40,10 @@ public:
     // when no answer arrives.
     std::optional<QString> getNextPic(const QString& address);
 
+    // Signing out: every cookie is forgotten, the first cookies too, and the next bootstrap goes
+    // to the first-cookie host again, as the first of the process does.
+    void forgetSession();
+
     // The site's base address, as it was when the client was made.
     QString constatntHttpPrefix() const { return constatntHttpPrefix_; }
 
