@@ -149,6 +149,20 @@ TEST_F(Hub, TheStripsShortcutsOpenTheMenuTheOnlineFriendsTheMessagesTheGuestsAnd
     EXPECT_FALSE(app->mymsgsTable()->myMessages().isEmpty());
 }
 
+TEST_F(Hub, SigningOutStopsTheCheckAndForgetsWhatWaited)
+{
+    launch();
+    ASSERT_TRUE(screentest::site().friendWrites(QStringLiteral("200001"), QStringLiteral("Встречаемся?")));
+    signInAsDemo();
+    ASSERT_EQ(window().windowTitle(), QStringLiteral("Lumiko (1)"));
+    app->sitelogout();
+    settle();
+    EXPECT_EQ(displayed(), app->myView().get());
+    EXPECT_FALSE(menu().isTimerRunning());
+    EXPECT_EQ(app->waitingMessages().count(), 0);
+    EXPECT_EQ(window().windowTitle(), QStringLiteral("Lumiko"));
+}
+
 // The known road: the notice of a sign-in is read, but its dismiss path brings no page. The
 // login screen stays, and the next tap is judged as a sign-in again.
 TEST_F(Hub, ASignInWhoseNoticeCannotBeClosedLeavesTheLoginScreenReadyForTheNextTap)
