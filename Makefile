@@ -32,9 +32,10 @@ test-tsan: bootstrap
 	@cmake --preset tsan >/dev/null && cmake --build --preset tsan -j $(JOBS) --target $(TSAN_TARGETS)
 	@scripts/with-keyring ctest --preset tsan -j $(JOBS)
 
-# Every fuzz target for 10 minutes, 6 at a time (FUZZ_SECONDS, FUZZ_JOBS to change that).
+# Every fuzz target for 10 minutes, 6 at a time (FUZZ_SECONDS, FUZZ_JOBS to change that; FUZZ_ONLY=diff_
+# for the differential targets alone).
 fuzz-long: build
-	@scripts/fuzz-long $(BUILD) $(or $(FUZZ_SECONDS),600) $(or $(FUZZ_JOBS),6)
+	@scripts/fuzz-long $(BUILD) $(or $(FUZZ_SECONDS),600) $(or $(FUZZ_JOBS),6) $(FUZZ_ONLY)
 
 run: build
 	@scripts/run-demo $(BUILD)

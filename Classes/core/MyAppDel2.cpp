@@ -9,16 +9,18 @@
 #include "home/NewMainView.h"
 #include "messaging/MessagesTable.h"
 #include "messaging/NewMessageReceiver.h"
-#include "messaging/OneFriendView.h"
 #include "messaging/model/FriendMenuStructure.h"
 #include "people/FirstTable.h"
 #include "people/FriendsTable.h"
 #include "people/GuestsTable.h"
 #include "people/MarksTable.h"
+#include "pictures/UIScrollViewPhotoView.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/net/NetworkActivity.h"
 #include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationStack.h"
 #include "platform/ui/Style.h"
 #include "platform/ui/Window.h"
@@ -159,8 +161,7 @@ void MyAppDel2::showSiteTrouble()
     alert->show();
 }
 
-// One row per status that shows a screen; any other status changes nothing. The friend page
-// shows a friend's album (FriendAlbumChosen) itself.
+// One row per status that shows a screen; any other status changes nothing.
 void MyAppDel2::flipViews(const QString& page)
 {
     using Status = Globals::Status;
@@ -186,13 +187,22 @@ void MyAppDel2::flipViews(const QString& page)
         mainViewController_->replaceDisplayedView(navmsgsController_);
         break;
     case Status::OwnAlbumChosen:
-        // The user's own photos page in the photo album, in the main stack's place. Without an
-        // album built in, the page has been read and the screen stays as it is.
-        if (const OneFriendView::AlbumMaker& album = OneFriendView::albumMaker())
-            mainViewController_->replaceDisplayedView(album(page));
-        else
-            platform::Log::line(QStringLiteral("flipViews: no photo album is built in"));
+    case Status::FriendAlbumChosen: {
+        // A new album for every opening, in the main stack's place. It stands on a stack of its
+        // own so that its title and "Ещё 5" have a bar, and a home item there leads out again.
+        auto album = std::make_shared<UIScrollViewPhotoView>();
+        album->setVars(page);
+        album->setLeftBarItem(platform::BarButtonItem::withPicture(
+            QStringLiteral("Home.png"), platform::BarButtonItem::Style::Plain, [] {
+                // Later: the main page's home ends the album's stay, item and all.
+                platform::RunLoop::post([] { Navigator::current().loadmainmenu(); });
+            }));
+        auto stack = std::make_shared<platform::NavigationStack>(album);
+        // The bar of the lists it is opened from.
+        stack->navigationBar()->setTintColor(platform::Style::listBarTint());
+        mainViewController_->replaceDisplayedView(stack);
         break;
+    }
     case Status::NewMessage: {
         // The notice's message is read, then its dismiss path is fetched (NewMessage makes
         // loadmainmenu take it): the site closes the notice and answers with the main page,

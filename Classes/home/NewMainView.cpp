@@ -4,6 +4,7 @@
 #include "core/model/WapConnector.h"
 #include "home/MyAdMobDelegate.h"
 #include "home/MyWebView.h"
+#include "pictures/PhotoViewer.h"
 #include "platform/ui/AdBanner.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -174,7 +175,8 @@ void NewMainView::loadphotos()
 
 void NewMainView::loadfunnypics()
 {
-    // The funny-pictures viewer arrives with its own screen.
+    if (platform::NavigationStack* stack = navigationStack())
+        stack->push(std::make_shared<PhotoViewer>(), true);
 }
 
 void NewMainView::flip()

@@ -10,7 +10,7 @@
 #include "messaging/model/FriendMenuStructure.h"
 #include "pictures/ImageManipulation.h"
 #include "pictures/UIImage+Resizing.h"
-#include "platform/base/Log.h"
+#include "pictures/UIScrollViewPhotoView.h"
 #include "platform/net/Download.h"
 #include "platform/ui/AdBanner.h"
 #include "platform/ui/Button.h"
@@ -37,12 +37,6 @@ constexpr int kCornerRadius = 20;
 constexpr int kPortraitKeyboard = 240;
 constexpr int kLandscapeKeyboard = 162;
 
-OneFriendView::AlbumMaker& madeAlbums()
-{
-    static OneFriendView::AlbumMaker maker;
-    return maker;
-}
-
 } // namespace
 
 OneFriendView::OneFriendView() = default;
@@ -54,16 +48,6 @@ OneFriendView::~OneFriendView()
             field->setDelegate(nullptr);
             delete field.data();
         }
-}
-
-void OneFriendView::setAlbumMaker(AlbumMaker maker)
-{
-    madeAlbums() = std::move(maker);
-}
-
-const OneFriendView::AlbumMaker& OneFriendView::albumMaker()
-{
-    return madeAlbums();
 }
 
 void OneFriendView::viewDidLoad()
@@ -201,12 +185,10 @@ void OneFriendView::loadphotos()
         globals.setGlobalCurrentStatus(before);
         return;
     }
-    if (!albumMaker()) {
-        platform::Log::line(QStringLiteral("OneFriendView: no photo album is built in"));
-        return;
-    }
+    auto album = std::make_shared<UIScrollViewPhotoView>();
+    album->setVars(*page);
     if (platform::NavigationStack* stack = navigationStack())
-        stack->push(albumMaker()(*page), true);
+        stack->push(album, true);
 }
 
 void OneFriendView::loadchatwindow()

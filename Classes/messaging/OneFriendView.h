@@ -13,7 +13,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -45,13 +44,6 @@ public:
     void textFieldDidBeginEditing(platform::TextField* field) override;
     void textFieldDidEndEditing(platform::TextField* field) override;
     bool textFieldShouldReturn(platform::TextField* field) override;
-
-    // The photo album is a screen of its own: it is made for the friend's photos page and
-    // pushed. Until an album is built in, the page is fetched and nothing is pushed. The
-    // controller makes the user's own album with the same maker.
-    using AlbumMaker = std::function<std::shared_ptr<platform::Screen>(const QString& photosPage)>;
-    static void setAlbumMaker(AlbumMaker maker);
-    static const AlbumMaker& albumMaker();
 
     std::optional<QStringList> profileArray() const { return profileArray_; }
     std::shared_ptr<ChatWindow> mChatWindow() const { return mChatWindow_; }

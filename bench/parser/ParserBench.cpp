@@ -1,7 +1,8 @@
 // Every page analysis on pages the size the site serves: a main page with a notice and 50 friend
 // items, a dialogs page of 50 entries, a guests page of 50 guests, a photos page, a funny-picture
-// page, and each analysis once more on a page of about 300 KB. Throughput is in bytes of the page
-// as it arrives (UTF-8).
+// page, and each analysis once more on a page of about 300 KB. The list analyses run on pages of
+// 3 MB and 20 MB too, with the count of what they found ("items"). Throughput is in bytes of the
+// page as it arrives (UTF-8), over the analysing thread's CPU time.
 
 #include "core/model/Globals.h"
 #include "core/model/Parser.h"
@@ -15,6 +16,8 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -166,6 +169,23 @@ void registerOn(const char* name, const QString Pages::*page, const QString Page
                                  [=](benchmark::State& s) { measure(s, pages().*big, analysis); });
 }
 
+// A page of about `bytes` made by `page` from a count of items, built when its row first runs.
+void registerHuge(const char* name, qsizetype bytes, QString (*page)(int),
+                  qsizetype (*analysis)(const QString&))
+{
+    const qsizetype count = bytes / (page(100).toUtf8().size() - page(0).toUtf8().size()) * 100;
+    const std::string label = std::string(name) + "/" + std::to_string(bytes >> 20) + "MB";
+    benchmark::RegisterBenchmark(label.c_str(), [=](benchmark::State& s) {
+        static std::map<std::string, QString> built;
+        QString& text = built[label];
+        if (text.isEmpty())
+            text = page(int(count));
+        qsizetype found = 0;
+        measure(s, text, [&](const QString& p) { found = analysis(p); });
+        s.counters["items"] = double(found);
+    })->Unit(benchmark::kMillisecond);
+}
+
 void registerAll()
 {
     using P = Pages;
@@ -193,6 +213,15 @@ void registerAll()
     registerOn("checkforlinebreaksandmergethem", &P::photos, &P::bigPhotos,
                [](const QString& p) { parser().checkforlinebreaksandmergethem(p); });
     registerOn("getImgUrl", &P::pictureA, &P::bigPicture, [](const QString& p) { parser().getImgUrl(p); });
+
+    for (const qsizetype bytes : {qsizetype(3) << 20, qsizetype(20) << 20}) {
+        registerHuge("extractFriends", bytes, mainPage,
+                     [](const QString& p) { return parser().extractFriends(p).size(); });
+        registerHuge("extractMessages", bytes, dialogsPage,
+                     [](const QString& p) { return parser().extractMessages(p).size(); });
+        registerHuge("extractGuests", bytes, guestsPage,
+                     [](const QString& p) { return parser().extractGuests(p).size(); });
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The album's picture step, download excluded: decode a 2000 × 1500 JPEG, scale and crop it to
-// 280 × 320, round its corners with radii 20 and 20. Each part alone and the three together.
+// 280 × 320, round its corners with radii 20 and 20. Each part alone, and the three together as
+// the album runs them (UIScrollViewPhotoView::albumPicture).
 //
 // The same program serves bench/pictures/album-vs-imagemagick, which times it as a whole process
 // beside ImageMagick doing the same three steps on the same file:
@@ -8,6 +9,7 @@
 //                                     runs the step once, prints its time in ms, writes the results
 #include "pictures/ImageManipulation.h"
 #include "pictures/UIImage+Resizing.h"
+#include "pictures/UIScrollViewPhotoView.h"
 #include "platform/base/Log.h"
 #include "platform/ui/Resources.h"
 
@@ -74,12 +76,6 @@ const QByteArray& sampleJpeg()
     return bytes;
 }
 
-QImage albumPicture(const QImage& decoded)
-{
-    return ImageManipulation::makeRoundCornerImage(
-        Resizing::imageByScalingAndCroppingForSize(kAlbumPicture, decoded), kCornerRadius, kCornerRadius);
-}
-
 void BM_Decode(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -116,7 +112,7 @@ BENCHMARK(BM_RoundCorners)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_AlbumPictureStep(benchmark::State& state)
 {
     for (auto _ : state) {
-        const QImage rounded = albumPicture(platform::Resources::decodePicture(sampleJpeg()));
+        const QImage rounded = UIScrollViewPhotoView::albumPicture(sampleJpeg());
         benchmark::DoNotOptimize(rounded.constBits());
     }
     state.SetLabel("decode, scale and crop, round");
@@ -135,6 +131,7 @@ int writeSample(const char* kind, const char* path)
 }
 
 // One step as the album runs it, timed from the file's bytes in memory to the rounded picture.
+// The scaled picture alone, for the comparison of quality, is made after the timing.
 int runStep(int argc, char** argv)
 {
     QFile file(QString::fromLocal8Bit(argv[2]));
@@ -144,17 +141,18 @@ int runStep(int argc, char** argv)
     }
     const QByteArray data = file.readAll();
     const auto start = std::chrono::steady_clock::now();
-    const QImage cropped =
-        Resizing::imageByScalingAndCroppingForSize(kAlbumPicture, platform::Resources::decodePicture(data));
-    const QImage rounded = ImageManipulation::makeRoundCornerImage(cropped, kCornerRadius, kCornerRadius);
+    const QImage rounded = UIScrollViewPhotoView::albumPicture(data);
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     if (rounded.isNull()) {
         std::fprintf(stderr, "no picture came out of %s\n", argv[2]);
         return 1;
     }
     std::printf("%.3f\n", took.count());
-    if (argc >= 5 &&
-        !(cropped.save(QString::fromLocal8Bit(argv[3])) && rounded.save(QString::fromLocal8Bit(argv[4])))) {
+    if (argc < 5)
+        return 0;
+    const QImage cropped =
+        Resizing::imageByScalingAndCroppingForSize(kAlbumPicture, platform::Resources::decodePicture(data));
+    if (!(cropped.save(QString::fromLocal8Bit(argv[3])) && rounded.save(QString::fromLocal8Bit(argv[4])))) {
         std::fprintf(stderr, "cannot write the results\n");
         return 1;
     }

@@ -10,11 +10,15 @@
 #include <plist/plist.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <fcntl.h>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -71,6 +75,79 @@ bool writeAll(int fd, const char* data, size_t length)
     return true;
 }
 
+bool writeNow(const QString& path, const PropertyList::Dictionary& dictionary);
+
+// The writer thread: started by the first background write, drained and joined at exit.
+class Writer {
+public:
+    static Writer& instance()
+    {
+        static Writer writer;
+        return writer;
+    }
+
+    void post(const QString& path, const PropertyList::Dictionary& dictionary)
+    {
+        std::lock_guard guard(m_lock);
+        m_pending.insert_or_assign(path, dictionary);
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { run(); });
+        m_changed.notify_all();
+    }
+
+    // Until no write of path (or of any path, when empty) is waiting or under way.
+    void waitFor(const QString& path)
+    {
+        std::unique_lock lock(m_lock);
+        m_changed.wait(lock, [&] {
+            if (path.isEmpty())
+                return m_pending.empty() && m_running.isEmpty();
+            return m_pending.find(path) == m_pending.end() && m_running != path;
+        });
+    }
+
+    ~Writer()
+    {
+        {
+            std::lock_guard guard(m_lock);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    Writer() = default;
+
+    void run()
+    {
+        std::unique_lock lock(m_lock);
+        for (;;) {
+            m_changed.wait(lock, [&] { return m_stop || !m_pending.empty(); });
+            if (m_pending.empty())
+                return;
+            const auto next = m_pending.begin();
+            m_running = next->first;
+            const QString path = m_running;
+            const PropertyList::Dictionary dictionary = std::move(next->second);
+            m_pending.erase(next);
+            lock.unlock();
+            writeNow(path, dictionary);
+            lock.lock();
+            m_running.clear();
+            m_changed.notify_all();
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::map<QString, PropertyList::Dictionary> m_pending;
+    QString m_running;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
 bool refuse(const QString& path, const QString& why)
 {
     Log::line("property list " + QFileInfo(path).fileName() + " not written: " + why);
@@ -81,6 +158,7 @@ bool refuse(const QString& path, const QString& why)
 
 std::optional<PropertyList::Dictionary> PropertyList::read(const QString& path)
 {
+    Writer::instance().waitFor(path);
     const Descriptor file(openPlainFile(QFile::encodeName(path)));
     if (file.fd() < 0)
         return std::nullopt;
@@ -127,6 +205,24 @@ std::optional<PropertyList::Dictionary> PropertyList::read(const QString& path)
 
 bool PropertyList::write(const QString& path, const Dictionary& dictionary)
 {
+    Writer::instance().waitFor(path);
+    return writeNow(path, dictionary);
+}
+
+void PropertyList::writeInBackground(const QString& path, const Dictionary& dictionary)
+{
+    Writer::instance().post(path, dictionary);
+}
+
+void PropertyList::finishBackgroundWrites()
+{
+    Writer::instance().waitFor(QString());
+}
+
+namespace {
+
+bool writeNow(const QString& path, const PropertyList::Dictionary& dictionary)
+{
     // libplist takes C strings: a NUL would silently cut the text there.
     for (auto it = dictionary.begin(); it != dictionary.end(); ++it)
         if (it.key().contains(QChar(0)) || it.value().contains(QChar(0)))
@@ -159,6 +255,8 @@ bool PropertyList::write(const QString& path, const Dictionary& dictionary)
         ::unlink(temporary.constData());
     return written;
 }
+
+} // namespace
 
 void PropertyList::removeStaleTemporaries(const QString& path)
 {

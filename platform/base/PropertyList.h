@@ -23,6 +23,13 @@ public:
     // the file cannot hold whole: a text with a NUL character, or more than a read takes.
     static bool write(const QString& path, const Dictionary& dictionary);
 
+    // The same write on the process's one writer thread, off the caller's path: a later write of
+    // the same path takes the place of one not yet begun. A read or write of that path waits for
+    // it first, and so does the end of the process.
+    static void writeInBackground(const QString& path, const Dictionary& dictionary);
+    // Waits until every write handed to the writer thread is done.
+    static void finishBackgroundWrites();
+
     // Removes the temporaries ("NAME.XXXXXX") that writes of path killed mid-way left beside it;
     // a write under way keeps its own.
     static void removeStaleTemporaries(const QString& path);

@@ -14,10 +14,12 @@ public:
     static bool isMainThread();
 
     // Runs the main loop until predicate() holds or timeoutMs pass; answers the predicate's last
-    // value. For tests and the script driver only: the app itself never spins the loop.
+    // value. The thread sleeps between events; the predicate is looked at after each turn of the
+    // loop and every few milliseconds besides, so a change made by another thread ends the wait
+    // too. For tests and the script driver only: the app itself never spins the loop.
     static bool runUntil(const std::function<bool()>& predicate, int timeoutMs);
 
-    // Runs the main loop for ms milliseconds.
+    // Runs the main loop for ms milliseconds, sleeping between events.
     static void runFor(int ms);
 };
 

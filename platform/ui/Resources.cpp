@@ -123,6 +123,14 @@ QImage Resources::decodePicture(const QByteArray& data)
     return picture;
 }
 
+QByteArray Resources::pictureFormat(const QByteArray& data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader::imageFormat(&buffer);
+}
+
 void markPicture(QWidget* widget, const QString& name)
 {
     widget->setProperty(kPictureProperty, name.isEmpty() ? QVariant() : QVariant(name));

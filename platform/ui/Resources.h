@@ -33,6 +33,8 @@ public:
     // larger than 2048 x 4096 is scaled down to fit, and one that would take more than 64 MB
     // to decode is refused.
     static QImage decodePicture(const QByteArray& data);
+    // The format picture data is in ("jpeg", "png", "gif"), by its content; empty when unknown.
+    static QByteArray pictureFormat(const QByteArray& data);
 };
 
 // The dynamic property that names the shipped picture a widget shows (null when it shows none),

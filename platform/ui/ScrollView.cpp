@@ -71,21 +71,27 @@ ScrollView::ScrollView(QWidget* parent)
 
 void ScrollView::setContentSize(const QSizeF& size)
 {
-    widget()->resize(int(std::ceil(size.width())), int(std::ceil(size.height())));
+    m_contentSize = size;
+    // The content view also takes in what its subviews show beyond the content size (a caption
+    // under a picture), for the viewport to clip as the phone's bounds do; only the content size
+    // scrolls.
+    const QRect children = widget()->childrenRect();
+    widget()->resize(std::max(int(std::ceil(size.width())), children.right() + 1),
+                     std::max(int(std::ceil(size.height())), children.bottom() + 1));
     updateRanges();
 }
 
 void ScrollView::updateRanges()
 {
     // Qt updates the ranges only once a hidden view is shown; screens set sizes and offsets before.
-    const QSize content = widget()->size();
+    const QSize content(int(std::ceil(m_contentSize.width())), int(std::ceil(m_contentSize.height())));
     horizontalScrollBar()->setRange(0, std::max(0, content.width() - width()));
     verticalScrollBar()->setRange(0, std::max(0, content.height() - height()));
 }
 
 QSizeF ScrollView::contentSize() const
 {
-    return QSizeF(widget()->size());
+    return m_contentSize;
 }
 
 QPointF ScrollView::contentOffset() const

@@ -20,7 +20,8 @@ class ScrollView : public QScrollArea {
 public:
     explicit ScrollView(QWidget* parent = nullptr);
 
-    // The parent of everything that scrolls; its size is the content size.
+    // The parent of everything that scrolls: the content size, or more where its subviews reach
+    // beyond it (they are drawn and clipped at the frame, but the view scrolls the content size).
     QWidget* contentView() const { return widget(); }
 
     void setContentSize(const QSizeF& size);
@@ -66,6 +67,7 @@ private:
     void offsetChanged();
     void placeIndicators();
 
+    QSizeF m_contentSize{0, 0};
     QPropertyAnimation m_animation;
     QWidget* m_horizontalIndicator;
     QWidget* m_verticalIndicator;

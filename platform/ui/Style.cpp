@@ -54,12 +54,22 @@ QColor screenBackground()
     return Qt::white;
 }
 
-void setScreenBackground(QWidget& view)
+QColor pictureBackground()
+{
+    return Qt::black;
+}
+
+void setBackground(QWidget& view, const QColor& color)
 {
     view.setAutoFillBackground(true);
     QPalette palette = view.palette();
-    palette.setColor(QPalette::Window, screenBackground());
+    palette.setColor(QPalette::Window, color);
     view.setPalette(palette);
+}
+
+void setScreenBackground(QWidget& view)
+{
+    setBackground(view, screenBackground());
 }
 
 QFont font(const QString& name, double size)

@@ -36,7 +36,12 @@ QColor chatText();
 // The screens' background: white.
 QColor screenBackground();
 
-// Gives a screen's view the screens' background, drawn under everything on it.
+// The background of the funny-pictures viewer, which shows where no picture is: black.
+QColor pictureBackground();
+
+// Gives a screen's view a background colour, drawn under everything on it; setScreenBackground
+// gives it the screens' background.
+void setBackground(QWidget& view, const QColor& color);
 void setScreenBackground(QWidget& view);
 
 // "Helvetica" or "Helvetica-Bold" (any "-Bold" ending picks the bold face of the family before it)

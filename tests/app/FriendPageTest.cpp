@@ -13,7 +13,9 @@
 #include "people/FriendsTable.h"
 #include "pictures/ImageManipulation.h"
 #include "pictures/UIImage+Resizing.h"
+#include "pictures/UIScrollViewPhotoView.h"
 #include "platform/base/PropertyList.h"
+#include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
 #include "platform/base/TempDirectory.h"
 #include "platform/ui/Alert.h"
@@ -54,7 +56,6 @@ protected:
 
     void TearDown() override
     {
-        OneFriendView::setAlbumMaker({});
         StatusBar::shared().setOrientation(Orientation::Portrait);
         SiteScreenTest::TearDown();
     }
@@ -315,15 +316,8 @@ TEST_F(FriendPage, TheKeyboardMoveIsTheLandscapeHeightOutOfPortrait)
     settle();
 }
 
-TEST_F(FriendPage, PhotosOpenTheFriendsAlbumWithThePhotosPage)
+TEST_F(FriendPage, PhotosPushTheFriendsAlbumTitledWithTheName)
 {
-    QStringList pagesGiven;
-    std::shared_ptr<Screen> album;
-    OneFriendView::setAlbumMaker([&](const QString& photos) {
-        pagesGiven << photos;
-        album = std::make_shared<Screen>();
-        return album;
-    });
     auto page = open(fromFriendsList(kOleg));
     ASSERT_TRUE(site().clearRequests());
     page->loadphotos();
@@ -331,26 +325,17 @@ TEST_F(FriendPage, PhotosOpenTheFriendsAlbumWithThePhotosPage)
     EXPECT_EQ(Globals::sharedInstance().globalCurrentStatus(), 15);
     EXPECT_EQ(FriendMenuStructure::sharedInstance().mFriendName(), "Олег Петров");
     EXPECT_EQ(requestsOf("site"), QStringList{"/dk?st.cmd=friendPhotos&st.friendId=200001"});
-    ASSERT_EQ(pagesGiven.size(), 1);
-    EXPECT_TRUE(pagesGiven[0].contains("На рыбалке")) << "the friend's photos page";
-    EXPECT_EQ(stack->topScreen(), album.get());
-
-    // Without an album built in, the page is read and nothing is pushed.
-    OneFriendView::setAlbumMaker({});
-    stack->pop(false);
-    settle();
-    page->loadphotos();
-    settle();
-    EXPECT_EQ(stack->topScreen(), page.get());
+    auto* album = qobject_cast<UIScrollViewPhotoView*>(stack->topScreen());
+    ASSERT_NE(album, nullptr);
+    EXPECT_EQ(album->title(), "Олег Петров");
+    // The friend's first photo, read from the page on the album's thread.
+    ASSERT_TRUE(platform::RunLoop::runUntil([&] { return album->m_insertedImages() == 1; }, 10000));
+    EXPECT_TRUE(album->arrayOfImageUrls().first().endsWith("/photo/511.jpg"))
+        << album->arrayOfImageUrls().first().toStdString();
 }
 
 TEST_F(FriendPage, APhotosPageThatDoesNotComeLeavesThePageAndTheStatus)
 {
-    int albums = 0;
-    OneFriendView::setAlbumMaker([&](const QString&) {
-        ++albums;
-        return std::make_shared<Screen>();
-    });
     auto page = open(fromFriendsList(kOleg));
     testsupport::SiteFault down;
     down.kind = "status500";
@@ -360,8 +345,7 @@ TEST_F(FriendPage, APhotosPageThatDoesNotComeLeavesThePageAndTheStatus)
     page->loadphotos();
     settle();
     EXPECT_EQ(navigator->fetchFailures, failures + 1) << "the user is told";
-    EXPECT_EQ(albums, 0);
-    EXPECT_EQ(stack->topScreen(), page.get());
+    EXPECT_EQ(stack->topScreen(), page.get()) << "no album";
     EXPECT_EQ(Globals::sharedInstance().globalCurrentStatus(), 3);
     site().clearFaults();
 }

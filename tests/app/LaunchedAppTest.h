@@ -8,6 +8,7 @@
 #include "core/MyAppDel2.h"
 #include "core/MyView.h"
 #include "core/model/Globals.h"
+#include "home/NewMainView.h"
 #include "platform/base/TempDirectory.h"
 #include "platform/net/NetworkActivity.h"
 #include "platform/ui/Alert.h"
@@ -92,6 +93,17 @@ protected:
         login().textView()->setText(loginText);
         login().textView2()->setText(password);
         tap(login().button());
+    }
+
+    // Launches the app and signs in as the demo user; the home screen is on display when it
+    // returns, or the test has failed.
+    void launchSignedIn()
+    {
+        launch();
+        signIn(screentest::site().demoLogin(), screentest::site().demoPassword());
+        ASSERT_TRUE(platform::RunLoop::runUntil(
+            [this] { return qobject_cast<NewMainView*>(mainStack().topScreen()) != nullptr; }, 20000));
+        settle();
     }
 
     // The requests of a method the site received since the last reset, their targets in order.

@@ -1,16 +1,16 @@
 // The controller's roads to and from the native people lists: the guests and the ratings on the
-// stack on display, the user's own photos under status 13 up to the photo album, and signing out.
+// stack on display, the user's own photos under status 13 in the photo album, and signing out.
 #include "app/LaunchedAppTest.h"
 
 #include "core/model/DataHandler.h"
 #include "home/NewMainView.h"
 #include "messaging/MessagesTable.h"
-#include "messaging/OneFriendView.h"
 #include "messaging/model/FriendMenuStructure.h"
 #include "people/FirstTable.h"
 #include "people/FriendsTable.h"
 #include "people/GuestsTable.h"
 #include "people/MarksTable.h"
+#include "pictures/UIScrollViewPhotoView.h"
 #include "platform/ui/TableView.h"
 
 using apptest::LaunchedAppTest;
@@ -21,12 +21,6 @@ using Text = std::optional<QString>;
 
 class PeopleRoads : public LaunchedAppTest {
 protected:
-    void TearDown() override
-    {
-        OneFriendView::setAlbumMaker({});
-        LaunchedAppTest::TearDown();
-    }
-
     // Launched and signed in as the demo user: the home screen on the main stack.
     void signedIn()
     {
@@ -76,28 +70,15 @@ TEST_F(PeopleRoads, GuestsAndRatingsGoOnTheStackOnDisplayAndOpenNothingBeforeThe
 TEST_F(PeopleRoads, TheOwnPhotosAreStatus13AndGoToThePhotoAlbumInTheMainStacksPlace)
 {
     signedIn();
-    QStringList pages;
-    auto album = std::make_shared<platform::Screen>();
-    OneFriendView::setAlbumMaker([&](const QString& photos) {
-        pages << photos;
-        return album;
-    });
     app->mytableView()->loadphotos();
     settle();
-    EXPECT_EQ(siteTargets("GET"), QStringList{"/dk?st.cmd=userMenuPhoto"});
-    ASSERT_EQ(pages.size(), 1);
-    EXPECT_TRUE(pages.front().contains(QStringLiteral("Личные фотографии")));
-    EXPECT_EQ(mainStack().replacement(), album.get());
+    EXPECT_EQ(siteTargets("GET").value(0), QStringLiteral("/dk?st.cmd=userMenuPhoto"));
     EXPECT_EQ(Globals::sharedInstance().globalCurrentStatus(), Globals::Status::OwnAlbumChosen);
-
-    // Without an album built in, the page is read and the screen stays as it is.
-    OneFriendView::setAlbumMaker({});
-    mainStack().replaceDisplayedView(nullptr);
-    settle();
-    platform::Screen* before = displayed();
-    app->mytableView()->loadphotos();
-    settle();
-    EXPECT_EQ(displayed(), before);
+    auto* stack = qobject_cast<platform::NavigationStack*>(mainStack().replacement());
+    ASSERT_NE(stack, nullptr);
+    auto* album = qobject_cast<UIScrollViewPhotoView*>(stack->topScreen());
+    ASSERT_NE(album, nullptr);
+    EXPECT_EQ(album->title(), QStringLiteral("Мои Фотo")) << "the user's own album";
 }
 
 TEST_F(PeopleRoads, SigningOutForgetsTheSessionAndKeepsWhatTheUserSet)

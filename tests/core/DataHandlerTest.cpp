@@ -1,5 +1,6 @@
 #include "core/model/DataHandler.h"
 
+#include "platform/base/PropertyList.h"
 #include "platform/base/Settings.h"
 #include "platform/base/StoreTestSupport.h"
 #include "support/TestSupport.h"
@@ -20,8 +21,10 @@ namespace {
 using Dictionary = QMap<QString, QString>;
 using storetest::plistXmlOf;
 
+// The friends page copy is written in the background.
 std::optional<Dictionary> parsedByLibplist(const QString& path)
 {
+    platform::PropertyList::finishBackgroundWrites();
     return storetest::parsedByLibplist(storetest::readAll(path));
 }
 

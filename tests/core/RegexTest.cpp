@@ -1,8 +1,14 @@
 #include "core/model/Regex.h"
 
 #include "ParserTestSupport.h"
+#include "platform/base/Log.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
@@ -83,6 +89,79 @@ TEST(Regex, ATextThatExhaustsTheTimeLimitReadsAsNoMatch)
     EXPECT_EQ(catastrophic.firstCapture(stalling, 0), std::nullopt);
     EXPECT_EQ(catastrophic.allMatches(stalling), QStringList());
     EXPECT_EQ(catastrophic.replaceAll(stalling, u"X"), stalling);
+}
+
+// A stopped call says so in the log, once per call.
+TEST(Regex, AStoppedCallLeavesALogLine)
+{
+    QTemporaryDir dir;
+    platform::Log::setFilePath(dir.filePath("regex.log"));
+    const uint64_t before = Regex::budgetStops();
+    const QString stalling = QString(64, 'a') + "!ab";
+    EXPECT_EQ(Regex(u"(a+)+b").firstCapture(stalling, 0), std::nullopt);
+    EXPECT_EQ(Regex(u"(a+)+b").replaceAll(stalling, u"X"), stalling);
+    EXPECT_EQ(Regex::budgetStops(), before + 2);
+    QFile log(dir.filePath("regex.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray lines = log.readAll();
+    platform::Log::setFilePath(QString());
+    EXPECT_EQ(lines.count('\n'), 2);
+    EXPECT_TRUE(lines.contains("Regex: (a+)+b stopped on a text of 67 characters")) << lines.toStdString();
+}
+
+// The quick ways (search from the literal prefix, the greedy twin of "L1(.*?)L2" within a region)
+// must read every text as plain ICU does: line ends of every kind between the literals, literals
+// that overlap or repeat, a suffix missing after the last prefix, surrogates, quantified literals.
+TEST(Regex, QuickWaysReadAsPlainIcu)
+{
+    const char16_t* patterns[] = {
+        u"<a>(.*?)</a>", u"href=\"(.*?)\"", u">(.*?)<",     u"aa(.*?)aa",      u"<b\\/(.*?)\\/>",
+        u"tkn=(\\d+)",   u"ab?c(.*?)d",     u"xa{2}(.*?)y", u"<a>(.*?)</a>|z", u"<(.*?)<",
+    };
+    const QString texts[] = {
+        "<a>1</a><a>2</a>",
+        "<a>1\n</a><a>2</a>",
+        "<a>1\r\n2</a>x<a>3</a>",
+        QStringLiteral("<a>1\u2028</a><a>\u0085</a><a>\u000b</a><a>\u000c</a><a>ok</a>"),
+        "<a><a>nested</a></a>",
+        "<a>no end",
+        "<a></a>",
+        "href=\"a\" href=\"\" href=\"b",
+        "a>b<c>d\n<e>f<",
+        "aaaaaa aaXaa aaa",
+        "<b\\/x\\/> <b/y/>",
+        "tkn=12 tkn= tkn=3",
+        "acxd abcyd abbcd",
+        "xaay xay xaaay",
+        "z<a>1</a>z",
+        QString("<a>") + QChar(0xD800) + "</a><a>" + QChar(0xDC00) + QChar(0xD83D) + QChar(0xDE00) + "</a>",
+        "<<<x<",
+        "",
+    };
+    for (const char16_t* p : patterns) {
+        const Regex regex(p);
+        for (const QString& text : texts) {
+            SCOPED_TRACE(QString::fromUtf16(p).toStdString() + " over " + text.toStdString());
+            const auto fast =
+                std::make_tuple(regex.allMatches(text), regex.allCaptures(text), regex.firstCapture(text));
+            const Regex::PlainScope plain;
+            EXPECT_EQ(fast, std::make_tuple(regex.allMatches(text), regex.allCaptures(text),
+                                            regex.firstCapture(text)));
+        }
+    }
+}
+
+// The budget grows with the text: a long honest text is read whole, by either way.
+TEST(Regex, ALongTextIsReadWhole)
+{
+    const int items = 300000;
+    QString text;
+    for (int i = 0; i < items; ++i)
+        text += QStringLiteral("<i>item %1</i> ").arg(i);
+    const Regex item(u"<i>(.*?)</i>");
+    EXPECT_EQ(item.allCaptures(text).size(), items);
+    const Regex::PlainScope plain;
+    EXPECT_EQ(item.allCaptures(text).size(), items);
 }
 
 } // namespace

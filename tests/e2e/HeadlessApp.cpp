@@ -57,6 +57,10 @@ Phone::Phone() : m_root(testsupport::scratchRoot() + QStringLiteral("/phone-XXXX
         QDir().mkpath(path(QString::fromLatin1(dir)));
     QFile::setPermissions(path(QStringLiteral("runtime")),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // The user's Pictures folder, named the XDG way.
+    QFile dirs(path(QStringLiteral("config/user-dirs.dirs")));
+    if (dirs.open(QIODevice::WriteOnly))
+        dirs.write("XDG_PICTURES_DIR=\"" + QFile::encodeName(picturesFolder()) + "\"\n");
 }
 
 QString Phone::logText() const
@@ -145,6 +149,12 @@ QString signInLines(const QString& login, const QString& password)
     if (!password.isEmpty())
         lines += QStringLiteral("type %1\n").arg(password);
     return lines + QStringLiteral("key Return\ntap-text Логин\n");
+}
+
+QRect frameOf(const QJsonObject& view)
+{
+    const QJsonArray f = view.value(QStringLiteral("frame")).toArray();
+    return QRect(f[0].toInt(), f[1].toInt(), f[2].toInt(), f[3].toInt());
 }
 
 QList<QJsonObject> visibleViews(const QJsonObject& dump)

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -31,6 +32,8 @@ public:
     bool isValid() const { return m_root.isValid(); }
     QString path(const QString& relative) const { return m_root.path() + QLatin1Char('/') + relative; }
     QString tempDirectory() const { return path(QStringLiteral("tmp")); }
+    // The user's Pictures folder on this phone.
+    QString picturesFolder() const { return path(QStringLiteral("pictures")); }
     QString logText() const;
 
     // A mail application for mailto: addresses, known to the desktop of this phone only (a
@@ -62,6 +65,8 @@ Run runApp(const Phone& phone, const QString& script, const QMap<QString, QStrin
 // keyboard's "Done" after each, then the button.
 QString signInLines(const QString& login, const QString& password);
 
+// A view's frame in a dump, in window points.
+QRect frameOf(const QJsonObject& view);
 // Views of a dump, parents before children, leaving out what is hidden.
 QList<QJsonObject> visibleViews(const QJsonObject& dump);
 std::optional<QJsonObject> viewWithText(const QJsonObject& dump, const QString& text);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+using e2e::frameOf;
 using e2e::kDemoName;
 using e2e::site;
 
@@ -34,12 +35,6 @@ const Section kSections[] = {
 const char* const kFirstRow[] = {"msgs.png", "friends.png", "guests.png", "friendsonline.png", "more.png"};
 const char* const kSecondRow[] = {"funnyfoto.png", "search.png", "marks.png",
                                   "groups.png",    "foto.png",   "less.png"};
-
-QRect frameOf(const QJsonObject& view)
-{
-    const QJsonArray f = view.value(QStringLiteral("frame")).toArray();
-    return QRect(f[0].toInt(), f[1].toInt(), f[2].toInt(), f[3].toInt());
-}
 
 // The picture of the item at the left of the navigation bar on display, or empty.
 QString leftBarPicture(const QJsonObject& dump)

@@ -285,8 +285,9 @@ TEST_F(PeopleLists, TheToolbarsLeadBetweenTheListsAndOutAndSigningOutForgetsTheS
             "swipe-delete 200 84\ndump friends-deleted\n"
             "tap-picture msgs2.png\nwait-for Сообщения\nshot messages\ndump messages\n"
             "swipe-delete 200 84\ndump messages-deleted\n"
-            "tap-picture foto.png\nwait 500\ndump album\n"
-            "tap-picture friends2.png\nwait-for Друзья\nwait-for Мария Иванова\n"
+            "tap-picture foto.png\nwait-for Мои Фотo\ndump album\n"
+            "tap-picture Home.png\nwait-for %1 20000\nwait 500\n"
+            "call loadfriends\nwait-for Мария Иванова\n"
             "tap-text Мария Иванова\nwait-for-part Имя: Мария Иванова\ndump friend-page\n"
             "back\nwait-for Друзья\nwait 500\ndump friends-again\n"
             "tap-text Выйти\nwait-for Логин\nshot signed-out\ndump signed-out\n"
@@ -299,7 +300,6 @@ TEST_F(PeopleLists, TheToolbarsLeadBetweenTheListsAndOutAndSigningOutForgetsTheS
         {"online", {"friends2.png", "msgs2.png", "foto.png"}},
         {"friends", {"msgs2.png", "foto.png", "Выйти"}},
         {"messages", {"friends2.png", "foto.png"}},
-        {"album", {"friends2.png", "foto.png"}},
         {"friends-again", {"msgs2.png", "foto.png", "Выйти"}},
     };
     for (const auto& [name, buttons] : bars) {
@@ -309,8 +309,9 @@ TEST_F(PeopleLists, TheToolbarsLeadBetweenTheListsAndOutAndSigningOutForgetsTheS
     }
     EXPECT_EQ(e2e::navigationTitle(run.dump("friends")), QStringLiteral("Друзья"));
     EXPECT_EQ(e2e::navigationTitle(run.dump("messages")), QStringLiteral("Сообщения"));
-    // Without a photo album built in, its page is read and the messages list stays.
-    EXPECT_EQ(e2e::navigationTitle(run.dump("album")), QStringLiteral("Сообщения"));
+    // The own photos in the photo album, whose home item leads out; the list's toolbar has gone.
+    EXPECT_EQ(e2e::navigationTitle(run.dump("album")), QStringLiteral("Мои Фотo"));
+    EXPECT_FALSE(listToolbar(run.dump("album")));
     EXPECT_FALSE(listToolbar(run.dump("friend-page"))) << "the friend page has no toolbar of the list's";
     EXPECT_EQ(e2e::navigationTitle(run.dump("friend-page")), QStringLiteral("Мария Иванова"));
 

@@ -25,6 +25,10 @@ void isolateEnvironment()
         qputenv(name, dir.toUtf8());
     }
     qputenv("LUMIKO_TMPDIR", (base + "/tmp").toUtf8());
+    // The user's Pictures folder, where saved pictures go, is one of the scratch folders too.
+    QFile dirs(base + "/xdg_config_home/user-dirs.dirs");
+    if (dirs.open(QIODevice::WriteOnly))
+        dirs.write("XDG_PICTURES_DIR=\"" + QFile::encodeName(base + "/pictures") + "\"\n");
 }
 
 QString scratchRoot()

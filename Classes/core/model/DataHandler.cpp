@@ -133,9 +133,12 @@ std::optional<QStringList> DataHandler::readLoginData()
     return QStringList{login, *password};
 }
 
+// The friends analysis keeps its page here: the copy is written off the analysis's thread.
 void DataHandler::writeFriendsData(const QString& page)
 {
-    writeFile(kFriendsFile, {{QStringLiteral("htmlfriends"), page}});
+    if (const auto dir = platform::TempDirectory::path())
+        platform::PropertyList::writeInBackground(*dir + kFriendsFile,
+                                                  {{QStringLiteral("htmlfriends"), page}});
 }
 
 void DataHandler::writeNewMessagesuData(const QString& page)

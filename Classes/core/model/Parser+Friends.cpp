@@ -37,7 +37,6 @@ Friends personOf(const QString& item)
     // without name or id, as for any item whose fields are missing.
     const qsizetype cell = item.indexOf(QStringLiteral("</td>"));
     const QString tail = cell < 0 ? QString() : item.mid(cell + 25);
-    platform::Log::line(tail);
     const auto name = tagText.firstCapture(tail);
     person.setFriendsName(name);
     person.setFriendsNick(name);
@@ -55,14 +54,13 @@ QList<Friends> Parser::extractFriends(const QString& page) const
         return result;
     }
     DataHandler::sharedInstance().writeFriendsData(page);
-    platform::Log::line(page);
 
     auto& menu = FriendMenuStructure::sharedInstance();
     const bool collectPages = menu.bAddPageLinks();
     QStringList pageLinks;
     int highestPage = 0;
-    for (const QString& item : friendItem.allMatches(page)) {
-        platform::Log::line(item);
+    const QStringList items = friendItem.allMatches(page);
+    for (const QString& item : items) {
         if (item.contains(QStringLiteral("friendId"))) {
             result.append(personOf(item));
             continue;
@@ -81,6 +79,12 @@ QList<Friends> Parser::extractFriends(const QString& page) const
     }
     if (!pageLinks.isEmpty())
         menu.setFriendspages(pageLinks);
+    // One line for the page, not one per item.
+    platform::Log::line(QStringLiteral("extractFriends: %1 items, %2 friends, %3 page links; page:\n")
+                            .arg(items.size())
+                            .arg(result.size())
+                            .arg(pageLinks.size()) +
+                        platform::Log::capped(page));
     return result;
 }
 
@@ -94,11 +98,12 @@ QStringList Parser::extractOnlineFriends(const QString& page) const
     const auto block = onlineBlock.firstCapture(QStringView(page).mid(label + 13), 0);
     if (!block)
         return result;
-    platform::Log::line(*block);
     for (const QString& anchor : anchorElement.allMatches(*block)) {
         result.append(anchor);
         // Every anchor element ends in "</anchor>", so its text is always found.
         result.append(anchorText.firstCapture(anchor).value_or(QString()));
     }
+    platform::Log::line(QStringLiteral("extractOnlineFriends: %1 names; block:\n").arg(result.size() / 2) +
+                        platform::Log::capped(*block));
     return result;
 }

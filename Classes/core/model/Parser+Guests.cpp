@@ -19,7 +19,6 @@ QList<Friends> Parser::extractGuests(const QString& page) const
     const auto deck = wmlDeck.firstCapture(page);
     if (!deck)
         return result;
-    platform::Log::line(*deck);
     extractFriendMenuFromMessagesPage(*deck);
 
     // The guests come before the friend menu card; a deck without the card is all guests.
@@ -38,5 +37,7 @@ QList<Friends> Parser::extractGuests(const QString& page) const
         guest.setFriendsNick(anyValue.firstCapture(QStringView(anchor).mid(id + idMarker.size())));
         result.append(guest);
     }
+    platform::Log::line(QStringLiteral("extractGuests: %1 guests; deck:\n").arg(result.size()) +
+                        platform::Log::capped(*deck));
     return result;
 }

@@ -24,8 +24,6 @@ namespace {
 
 constexpr int shortTimeout = 20;
 constexpr int pageTimeout = 60;
-// A page's text goes to the log, but a huge page would swamp it.
-constexpr qsizetype loggedPageLength = 64 * 1024;
 
 // Shows the controller's activity overlay for as long as it lives.
 class Overlay {
@@ -65,10 +63,7 @@ HttpResponse send(const HttpRequest& request)
 
 void logPage(const char* operation, const QString& text)
 {
-    QString shown = text.left(loggedPageLength);
-    if (text.size() > loggedPageLength)
-        shown += QStringLiteral("\n… (%1 more characters)").arg(text.size() - loggedPageLength);
-    Log::line(QString::fromLatin1(operation) + " : PAGE: \n" + shown);
+    Log::line(QString::fromLatin1(operation) + " : PAGE: \n" + Log::capped(text));
 }
 
 void logFailure(const char* operation, const QString& address, const HttpResponse& answer)

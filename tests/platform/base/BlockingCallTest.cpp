@@ -1,5 +1,6 @@
 #include "platform/base/BlockingCall.h"
 #include "platform/base/RunLoop.h"
+#include "support/LoopTurns.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -62,6 +63,15 @@ TEST(BlockingCall, OnTheMainThreadTheLoopTurnsUntilTheWorkEnds)
 
     // A failure of the work reaches the caller.
     EXPECT_THROW(BlockingCall::run([]() -> int { throw std::runtime_error("no"); }), std::runtime_error);
+}
+
+TEST(BlockingCall, TheMainThreadSleepsWhileTheWorkRuns)
+{
+    // Woken by the work's end, not looking for it: a spinning wait turns the loop thousands of
+    // times in 200 ms.
+    const LoopTurns turns;
+    BlockingCall::run([] { std::this_thread::sleep_for(200ms); });
+    EXPECT_LT(turns.count(), 100);
 }
 
 TEST(BlockingCall, UserInputMeanwhileIsDroppedAndOtherEventsArrive)

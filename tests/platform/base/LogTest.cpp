@@ -74,4 +74,30 @@ TEST_F(LogFileTest, AFileGrownLargeIsKeptAsTheOneOldCopyAndAFreshOneStarts)
     EXPECT_EQ(contents(at("lumiko.log.1")), large);
 }
 
+// A long run rotates too: the line that takes the file past the limit is the old copy's last, the
+// next one starts the fresh file.
+TEST_F(LogFileTest, AFileThatGrowsPastTheLimitWhileRunningIsRotated)
+{
+    Log::setFilePath(at("lumiko.log"));
+    const QString chunk(Log::kPageLength, 'y');
+    int lines = 0;
+    while (QFile(at("lumiko.log.1")).size() == 0 && lines < 200) {
+        Log::line(QStringLiteral("%1 ").arg(lines) + chunk);
+        ++lines;
+    }
+    ASSERT_LT(lines, 200) << "never rotated";
+    EXPECT_GT(contents(at("lumiko.log.1")).size(), Log::kMaxFileSize);
+    EXPECT_TRUE(contents(at("lumiko.log.1")).contains(QStringLiteral(" %1 y").arg(lines - 1).toUtf8()));
+    Log::line("next");
+    EXPECT_TRUE(contents(at("lumiko.log")).endsWith(" next\n"));
+    EXPECT_LT(contents(at("lumiko.log")).size(), 100);
+}
+
+TEST(Log, CappedKeepsTheFirstCharactersAndCountsTheRest)
+{
+    const QString page = QString(Log::kPageLength, 'a') + QStringLiteral("bcd");
+    EXPECT_EQ(Log::capped(page), QString(Log::kPageLength, 'a') + QStringLiteral("\n… (3 more characters)"));
+    EXPECT_EQ(Log::capped(page.left(Log::kPageLength)), page.left(Log::kPageLength));
+}
+
 } // namespace

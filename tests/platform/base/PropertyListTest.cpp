@@ -77,6 +77,21 @@ TEST_F(PropertyListTest, AWriteReplacesTheWholeFileAndLeavesNoTemporaryFile)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"file.txt"});
 }
 
+// The writer thread keeps the order of the caller's writes of one file: the next read or write
+// waits for a background write, and of writes not yet begun the last one is the one written.
+TEST_F(PropertyListTest, ABackgroundWriteIsSeenByTheNextReadAndTheLaterWriteWins)
+{
+    for (int i = 0; i < 50; ++i)
+        PropertyList::writeInBackground(at("page.txt"), {{"page", QString::number(i)}});
+    EXPECT_EQ(PropertyList::read(at("page.txt")), (PropertyList::Dictionary{{"page", "49"}}));
+
+    PropertyList::writeInBackground(at("page.txt"), {{"page", "background"}});
+    ASSERT_TRUE(PropertyList::write(at("page.txt"), {{"page", "now"}}));
+    PropertyList::finishBackgroundWrites();
+    EXPECT_EQ(PropertyList::read(at("page.txt")), (PropertyList::Dictionary{{"page", "now"}}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"page.txt"});
+}
+
 TEST_F(PropertyListTest, AFailedWriteSaysSo)
 {
     EXPECT_FALSE(PropertyList::write(at("missing-folder/file.txt"), {{"a", "1"}}));

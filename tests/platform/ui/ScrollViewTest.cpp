@@ -87,6 +87,22 @@ TEST_F(PagerTest, WithScrollingOffADragMovesNothing)
     EXPECT_EQ(scrolls, 0);
 }
 
+TEST_F(PagerTest, ASubviewBeyondTheContentSizeIsHeldButDoesNotScroll)
+{
+    // A caption under the first picture reaches 10 points below the pager.
+    auto* caption = new QWidget(pager->contentView());
+    caption->setGeometry(0, 320, 250, 70);
+    caption->show();
+    pager->setContentSize({3 * 280, 380});
+    EXPECT_EQ(pager->contentSize(), QSizeF(3 * 280, 380));
+    EXPECT_GE(pager->contentView()->height(), 390);
+    touches::drag(&window, {150, 300}, {150, 100});
+    RunLoop::runFor(100);
+    EXPECT_EQ(pager->contentOffset().y(), 0) << "nothing to scroll up and down";
+    pager->setContentOffset({0, 50});
+    EXPECT_EQ(pager->contentOffset(), QPointF(0, 0));
+}
+
 TEST(ScrollView, IsClearSoThatWhatLiesBehindItShows)
 {
     touches::Window window;
