@@ -74,11 +74,12 @@ TEST_F(PeopleRoads, TheOwnPhotosAreStatus13AndGoToThePhotoAlbumInTheMainStacksPl
     settle();
     EXPECT_EQ(siteTargets("GET").value(0), QStringLiteral("/dk?st.cmd=userMenuPhoto"));
     EXPECT_EQ(Globals::sharedInstance().globalCurrentStatus(), Globals::Status::OwnAlbumChosen);
-    auto* stack = qobject_cast<platform::NavigationStack*>(mainStack().replacement());
-    ASSERT_NE(stack, nullptr);
-    auto* album = qobject_cast<UIScrollViewPhotoView*>(stack->topScreen());
+    auto* album = qobject_cast<UIScrollViewPhotoView*>(displayed());
     ASSERT_NE(album, nullptr);
-    EXPECT_EQ(album->title(), QStringLiteral("Мои Фотo")) << "the user's own album";
+    EXPECT_EQ(mainStack().replacement(), album->navigationStack()) << "in the main stack's place";
+    ASSERT_TRUE(platform::RunLoop::runUntil([&] { return album->m_insertedImages() == 1; }, 10000));
+    ASSERT_EQ(album->arrayOfImageUrls().size(), 1);
+    EXPECT_TRUE(album->arrayOfImageUrls()[0].endsWith("/photo/501.jpg"));
 }
 
 TEST_F(PeopleRoads, SigningOutForgetsTheSessionAndKeepsWhatTheUserSet)

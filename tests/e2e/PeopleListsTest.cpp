@@ -285,9 +285,10 @@ TEST_F(PeopleLists, TheToolbarsLeadBetweenTheListsAndOutAndSigningOutForgetsTheS
             "swipe-delete 200 84\ndump friends-deleted\n"
             "tap-picture msgs2.png\nwait-for Сообщения\nshot messages\ndump messages\n"
             "swipe-delete 200 84\ndump messages-deleted\n"
-            "tap-picture foto.png\nwait-for Мои Фотo\ndump album\n"
-            "tap-picture Home.png\nwait-for %1 20000\nwait 500\n"
-            "call loadfriends\nwait-for Мария Иванова\n"
+            "tap-picture foto.png\nwait-for Мои Фотo\nwait 500\ndump album\n" // the title ends in a Latin o
+            "tap-picture Home.png\nwait-for %1 20000\n"
+            "call loadonlinefriends\nwait-for Друзья на сайте\n"
+            "tap-picture friends2.png\nwait-for Друзья\nwait-for Мария Иванова\n"
             "tap-text Мария Иванова\nwait-for-part Имя: Мария Иванова\ndump friend-page\n"
             "back\nwait-for Друзья\nwait 500\ndump friends-again\n"
             "tap-text Выйти\nwait-for Логин\nshot signed-out\ndump signed-out\n"
@@ -309,8 +310,8 @@ TEST_F(PeopleLists, TheToolbarsLeadBetweenTheListsAndOutAndSigningOutForgetsTheS
     }
     EXPECT_EQ(e2e::navigationTitle(run.dump("friends")), QStringLiteral("Друзья"));
     EXPECT_EQ(e2e::navigationTitle(run.dump("messages")), QStringLiteral("Сообщения"));
-    // The own photos in the photo album, whose home item leads out; the list's toolbar has gone.
-    EXPECT_EQ(e2e::navigationTitle(run.dump("album")), QStringLiteral("Мои Фотo"));
+    // The own album in the main stack's place, with a home item and no list toolbar.
+    EXPECT_EQ(e2e::navigationTitle(run.dump("album")), QStringLiteral("Мои Фот") + QLatin1Char('o'));
     EXPECT_FALSE(listToolbar(run.dump("album")));
     EXPECT_FALSE(listToolbar(run.dump("friend-page"))) << "the friend page has no toolbar of the list's";
     EXPECT_EQ(e2e::navigationTitle(run.dump("friend-page")), QStringLiteral("Мария Иванова"));
