@@ -55,7 +55,8 @@ QString Resources::directory()
     // Installed, the pictures are in share/lumiko beside bin/; run from the build, in the
     // build's own resources folder.
     static const QString installed = [] {
-        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/lumiko/resources");
+        const QString dir =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/../share/lumiko/resources");
         return QCoreApplication::instance() && QFileInfo(dir).isDir() ? QDir(dir).canonicalPath() : QString();
     }();
     return installed.isEmpty() ? QStringLiteral(LUMIKO_RESOURCES_DIR) : installed;
