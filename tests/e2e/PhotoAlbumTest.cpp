@@ -10,28 +10,17 @@
 #include <gtest/gtest.h>
 
 using e2e::frameOf;
-using e2e::kDemoName;
 using e2e::site;
 
 namespace {
 
-class PhotoAlbumEndToEnd : public ::testing::Test {
+class PhotoAlbumEndToEnd : public e2e::PhoneTest {
 protected:
-    void SetUp() override
+    // Signed in, on the on-line friends list, whose toolbar leads to the own album.
+    static QString onTheOnlineList()
     {
-        ASSERT_TRUE(site().isReady()) << site().startupError().toStdString();
-        ASSERT_TRUE(site().reset());
-        ASSERT_TRUE(phone.isValid());
+        return signedIn() + QStringLiteral("call loadonlinefriends\nwait-for Друзья на сайте\n");
     }
-
-    static QString signedIn()
-    {
-        return e2e::signInLines(site().demoLogin(), site().demoPassword()) +
-               QStringLiteral("wait-for %1 20000\ncall loadonlinefriends\nwait-for Друзья на сайте\n")
-                   .arg(kDemoName);
-    }
-
-    e2e::Phone phone;
 };
 
 // The album's own title has a Latin o at its end.
@@ -39,17 +28,17 @@ const QString kOwnTitle = QStringLiteral("Мои Фот") + QLatin1Char('o');
 
 TEST_F(PhotoAlbumEndToEnd, TheOwnAlbumShowsItsPictureAndCaptionSavesItAndMoreChangesNothing)
 {
-    const e2e::Run run = e2e::runApp(phone, signedIn() + QStringLiteral("tap-picture foto.png\n"
-                                                                        "wait-for %1\n"
-                                                                        "wait-for-part У моря\n"
-                                                                        "dump own\n"
-                                                                        "tap-picture save.png\n"
-                                                                        "wait 1000\n"
-                                                                        "dump saved\n"
-                                                                        "tap-text Ещё 5\n"
-                                                                        "wait 1000\n"
-                                                                        "dump more\n")
-                                                             .arg(kOwnTitle));
+    const e2e::Run run = e2e::runApp(phone, onTheOnlineList() + QStringLiteral("tap-picture foto.png\n"
+                                                                               "wait-for %1\n"
+                                                                               "wait-for-part У моря\n"
+                                                                               "dump own\n"
+                                                                               "tap-picture save.png\n"
+                                                                               "wait 1000\n"
+                                                                               "dump saved\n"
+                                                                               "tap-text Ещё 5\n"
+                                                                               "wait 1000\n"
+                                                                               "dump more\n")
+                                                                    .arg(kOwnTitle));
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     const QJsonObject own = run.dump(QStringLiteral("own"));
     EXPECT_EQ(e2e::navigationTitle(own), kOwnTitle);
@@ -73,13 +62,14 @@ TEST_F(PhotoAlbumEndToEnd, TheOwnAlbumShowsItsPictureAndCaptionSavesItAndMoreCha
 
 TEST_F(PhotoAlbumEndToEnd, AFriendsAlbumIsTitledWithTheFriendsName)
 {
-    const e2e::Run run = e2e::runApp(phone, signedIn() + QStringLiteral("tap-picture friends2.png\n"
-                                                                        "wait-for Олег Петров\n"
-                                                                        "tap-text Олег Петров\n"
-                                                                        "wait-for-part Имя: Олег Петров\n"
-                                                                        "tap-picture mainphotos.png\n"
-                                                                        "wait-for На рыбалке\n"
-                                                                        "dump album\n"));
+    const e2e::Run run =
+        e2e::runApp(phone, onTheOnlineList() + QStringLiteral("tap-picture friends2.png\n"
+                                                              "wait-for Олег Петров\n"
+                                                              "tap-text Олег Петров\n"
+                                                              "wait-for-part Имя: Олег Петров\n"
+                                                              "tap-picture mainphotos.png\n"
+                                                              "wait-for На рыбалке\n"
+                                                              "dump album\n"));
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     const QJsonObject album = run.dump(QStringLiteral("album"));
     EXPECT_EQ(e2e::navigationTitle(album), QStringLiteral("Олег Петров"));
