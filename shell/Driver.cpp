@@ -21,6 +21,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <ctime>
 
 namespace shell {
 namespace {
@@ -163,9 +164,23 @@ bool Driver::run(const QString& rawLine, QString* error)
         ok = needs(!rest.isEmpty()) && call(rest, error);
     else
         *error = QStringLiteral("unknown command \"%1\"").arg(command);
-    if (ok)
+    if (ok) {
+        if (m_trace)
+            trace(line);
         settle();
+    }
     return ok;
+}
+
+void Driver::trace(const QString& line)
+{
+    // The frame the command left is drawn before the clock is read, so that its cost counts.
+    const QImage frame = m_window.screenshot(m_scale);
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::printf("trace %lld.%06ld %s\n", static_cast<long long>(now.tv_sec), now.tv_nsec / 1000,
+                qPrintable(line));
+    std::fflush(stdout);
 }
 
 void Driver::settle()

@@ -30,10 +30,14 @@ namespace shell {
 //                        network-activity indicator)
 //   call NAME            runs the operation the program registered under NAME (addOperation)
 // Blank lines and lines starting with "#" are skipped. After each command the main loop runs
-// until the layer's animations have ended.
+// until the layer's animations have ended. With tracing on, each command that succeeded is first
+// followed by a drawing of the window and a line "trace SECONDS COMMAND" on standard output, the
+// clock being CLOCK_MONOTONIC: what start-up measurements read to time the first frame.
 class Driver {
 public:
     Driver(platform::Window& window, const QString& outDir, double scale);
+
+    void setTrace(bool on) { m_trace = on; }
 
     // One command; false with the reason in *error.
     bool run(const QString& line, QString* error);
@@ -64,10 +68,12 @@ private:
     bool outputFile(const QString& name, const QString& extension, QString* file, QString* error) const;
     void touch(int type, const QPointF& at);
     void settle();
+    void trace(const QString& line);
 
     platform::Window& m_window;
     QString m_out;
     double m_scale;
+    bool m_trace = false;
 };
 
 } // namespace shell

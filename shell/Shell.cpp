@@ -22,10 +22,12 @@ namespace {
 const char kUsage[] = R"(Usage:
   lumiko [--scale N] [--gallery]
       Opens the app in a window, N points to a pixel (2 by default).
-  lumiko --headless --script FILE --out DIR [--scale N] [--timeout-scale F] [--gallery]
+  lumiko --headless --script FILE --out DIR [--scale N] [--timeout-scale F] [--trace] [--gallery]
       Runs the app without a display, driven by the commands of FILE; screenshots are taken at
       N pixels to a point (2 by default) and written, with the view-tree dumps, to DIR.
       --timeout-scale multiplies every network time-out by F (for tests of time-outs).
+      --trace draws the window after each command that succeeded and prints
+      "trace SECONDS COMMAND", SECONDS on the CLOCK_MONOTONIC clock (for start-up timings).
   --gallery opens the gallery of every control instead of the app.
 
 In the window the mouse is the finger, typing goes into the focused field, Escape is the back
@@ -61,6 +63,7 @@ struct Options {
     bool headless = false;
     bool gallery = false;
     bool help = false;
+    bool trace = false;
     double scale = 2;
     double timeoutScale = 1;
     QString script;
@@ -84,6 +87,8 @@ Options parse(int argc, char** argv)
             o.headless = true;
         else if (arg == QLatin1String("--gallery"))
             o.gallery = true;
+        else if (arg == QLatin1String("--trace"))
+            o.trace = true;
         else if (arg == QLatin1String("--help") || arg == QLatin1String("-h"))
             o.help = true;
         else if (arg == QLatin1String("--script"))
@@ -110,6 +115,8 @@ Options parse(int argc, char** argv)
         o.error = QStringLiteral("--headless needs --script FILE and --out DIR");
     else if (!o.headless && o.timeoutScale != 1)
         o.error = QStringLiteral("--timeout-scale is for headless runs only");
+    else if (!o.headless && o.trace)
+        o.error = QStringLiteral("--trace is for headless runs only");
     return o;
 }
 
@@ -158,6 +165,7 @@ int run(int argc, char** argv, const QString& controllerClass)
     std::optional<Driver> driver;
     if (options.headless) {
         driver.emplace(shown, options.out, options.scale);
+        driver->setTrace(options.trace);
         QTimer::singleShot(0, &app, [&] { app.exit(driver->runScript(options.script)); });
     }
     const int status = app.exec();

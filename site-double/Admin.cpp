@@ -45,6 +45,16 @@ Reply Admin::handle(const Incoming& in)
         const auto fault = m_faults.add(nlohmann::json::parse(in.body, nullptr, false), error);
         return fault ? json({{"ok", true}, {"fault", faultJson(*fault)}}) : failure(error);
     }
+    if (p == "/__admin/latency" && get)
+        return json({{"ms", m_faults.latency()}});
+    if (p == "/__admin/latency" && post) {
+        const nlohmann::json call = nlohmann::json::parse(in.body, nullptr, false);
+        const auto ms = call.is_object() ? call.find("ms") : call.end();
+        if (ms == call.end() || !ms->is_number_integer() || *ms < 0 || *ms > 60000)
+            return failure("latency needs \"ms\" from 0 to 60000");
+        m_faults.setLatency(ms->get<long>());
+        return json(ok);
+    }
     if (p == "/__admin/write" && post)
         return write(nlohmann::json::parse(in.body, nullptr, false));
     if (p == "/__admin/state" && get) {

@@ -13,6 +13,8 @@
 //   POST   /__admin/faults          {"kind": ..., "ms", "path", "host", "count", "status", "bytes"}
 //   GET    /__admin/faults          {"faults": [...]} those still waiting
 //   DELETE /__admin/faults          (or POST /__admin/faults/clear)
+//   POST   /__admin/latency         {"ms": N} every later answer waits N ms first (0 to 60000)
+//   GET    /__admin/latency         {"ms": N}
 //   POST   /__admin/write           {"from": id, "to": id or login (default: the demo account),
 //                                    "text": ..., "picture": "p/1.jpg"} a friend writes to the user
 //   GET    /__admin/state           {"dialogs", "notices", "guests"}

@@ -2,13 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 // Faults that tests ask for: each meets the next matching request, or every request to a path
-// until it is used up or cleared.
+// until it is used up or cleared. Also the latency every answer waits for.
 namespace site {
 
 struct Fault {
@@ -33,7 +34,13 @@ public:
     void clear();
     nlohmann::json list() const;
 
+    // A fixed wait before every answer of every host, as a real round trip adds; it outlasts
+    // clear() and a reset, until set again.
+    void setLatency(long ms) { m_latencyMs = ms; }
+    long latency() const { return m_latencyMs; }
+
 private:
+    std::atomic<long> m_latencyMs = 0;
     mutable std::mutex m_lock;
     std::vector<Fault> m_faults;
     int m_next = 1;

@@ -4,6 +4,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -48,13 +50,53 @@ Incoming incomingOf(const std::string& role, const httplib::Request& request)
 
 namespace {
 
-void send(httplib::Response& response, const Reply& reply)
+bool compressible(const std::string& contentType)
+{
+    return (contentType.starts_with("text/") && !contentType.starts_with("text/event-stream")) ||
+           contentType.starts_with("application/json") || contentType.starts_with("application/xml") ||
+           contentType.starts_with("application/xhtml+xml");
+}
+
+// Gzip at the fastest level: the library's own choice (Brotli at its default quality) costs more
+// per page than the rest of an answer, and a benchmark of the client would mostly time the double.
+std::optional<std::string> gzipped(const std::string& body)
+{
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return std::nullopt;
+    std::string out(deflateBound(&z, uLong(body.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data()));
+    z.avail_in = uInt(body.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    const bool done = deflate(&z, Z_FINISH) == Z_STREAM_END;
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return done ? std::optional(std::move(out)) : std::nullopt;
+}
+
+void send(const httplib::Request& request, httplib::Response& response, const Reply& reply)
 {
     response.status = reply.status;
     for (const auto& [name, value] : reply.headers)
         response.headers.emplace(name, value);
-    response.set_content(reply.body,
-                         reply.contentType.empty() ? "application/octet-stream" : reply.contentType);
+    const std::string type = reply.contentType.empty() ? "application/octet-stream" : reply.contentType;
+    std::optional<std::string> packed;
+    if (!reply.body.empty() && compressible(type) &&
+        request.get_header_value("Accept-Encoding").find("gzip") != std::string::npos)
+        packed = gzipped(reply.body);
+    if (!packed) {
+        response.set_content(reply.body, type);
+        return;
+    }
+    // An answer with a known length from a provider goes out as it is, not compressed again.
+    response.set_header("Content-Encoding", "gzip");
+    const size_t size = packed->size();
+    response.set_content_provider(
+        size, type, [body = std::move(*packed)](size_t offset, size_t length, httplib::DataSink& sink) {
+            sink.write(body.data() + offset, std::min(length, body.size() - offset));
+            return true;
+        });
 }
 
 int portOf(const sockaddr_storage& address)
@@ -156,15 +198,16 @@ void meetFault(const Fault& fault, const Incoming& in, const httplib::Request& r
 {
     if (fault.kind == "delay") {
         stopper.sleepFor(fault.ms);
-        send(response, handler(in));
+        send(request, response, handler(in));
     } else if (fault.kind == "drop") {
         dropConnection(request);
         response.status = 500;
     } else if (fault.kind == "status500") {
-        send(response, Reply{fault.status,
-                             "text/html; charset=UTF-8",
-                             "<html><body><h1>Ошибка</h1><p>Внутренняя ошибка сервера.</p></body></html>\n",
-                             {}});
+        send(request, response,
+             Reply{fault.status,
+                   "text/html; charset=UTF-8",
+                   "<html><body><h1>Ошибка</h1><p>Внутренняя ошибка сервера.</p></body></html>\n",
+                   {}});
     } else if (fault.kind == "truncate") {
         Reply reply = handler(in);
         if (reply.body.empty())
@@ -186,18 +229,19 @@ void meetFault(const Fault& fault, const Incoming& in, const httplib::Request& r
     } else if (fault.kind == "invalidUtf8") {
         Reply reply = handler(in);
         insertAfterOpening(reply.body, "<p>\xFF\xFE \xC3\x28 \xE2\x82 \xED\xA0\x80 \xC0\xAF</p>");
-        send(response, reply);
+        send(request, response, reply);
     } else if (fault.kind == "huge") {
         Reply reply = handler(in);
         padTo(reply.body, fault.bytes > 0 ? fault.bytes : size_t(10) * 1024 * 1024);
-        send(response, reply);
+        send(request, response, reply);
     } else if (fault.kind == "redirectLoop") {
-        send(response, loopStep("/__loop/b"));
+        send(request, response, loopStep("/__loop/b"));
     } else if (fault.kind == "badAddress") {
-        send(response, Reply{302,
-                             "text/html; charset=UTF-8",
-                             "<html><body><a href=\"" + unreachableAddress() + "\">Далее</a></body></html>\n",
-                             {{"Location", unreachableAddress()}}});
+        send(request, response,
+             Reply{302,
+                   "text/html; charset=UTF-8",
+                   "<html><body><a href=\"" + unreachableAddress() + "\">Далее</a></body></html>\n",
+                   {{"Location", unreachableAddress()}}});
     }
 }
 
@@ -226,19 +270,21 @@ void serve(httplib::Server& server, const std::string& role, HostHandler handler
         try {
             const Incoming in = incomingOf(role, request);
             if (services.admin && in.path.starts_with("/__admin/")) {
-                send(response, services.admin->handle(in));
+                send(request, response, services.admin->handle(in));
                 return;
             }
+            if (const long ms = services.faults.latency(); ms > 0)
+                services.stopper.sleepFor(ms);
             const auto fault = services.faults.take(role, request.target);
             services.recorder.add(in, fault ? fault->kind : std::string());
             if (in.path.starts_with("/__loop/"))
-                send(response, loopStep(in.path));
+                send(request, response, loopStep(in.path));
             else if (fault)
                 meetFault(*fault, in, request, response, handler, services.stopper);
             else
-                send(response, handler(in));
+                send(request, response, handler(in));
         } catch (const std::exception&) {
-            send(response, Reply{500, "text/plain; charset=UTF-8", "internal error\n", {}});
+            send(request, response, Reply{500, "text/plain; charset=UTF-8", "internal error\n", {}});
         }
     };
     server.Get(".*", answer);

@@ -1,9 +1,10 @@
 // lumiko-site: the test double of the social network's mobile site, its first-cookie host, its
 // image host and the two picture sites, on loopback addresses.
 //
-//   lumiko-site --data FILE [--port N]
+//   lumiko-site --data FILE [--port N] [--latency MS]
 //
-// With N the hosts take the ports N to N+4; without it (or with 0) free ones. Standard output
+// With N the hosts take the ports N to N+4; without it (or with 0) free ones. With MS every
+// answer waits that long first, as over a real network. Standard output
 // starts with the app's settings as LUMIKO_...=value lines, then "demo LOGIN PASSWORD", then
 // "ready". SIGTERM or SIGINT stops it.
 #include "Admin.h"
@@ -30,6 +31,7 @@ namespace {
 struct Options {
     std::string data;
     int port = 0;
+    long latencyMs = 0;
 };
 
 bool parseOptions(int argc, char** argv, Options& options)
@@ -43,6 +45,11 @@ bool parseOptions(int argc, char** argv, Options& options)
             if (!port || *port < 0 || *port > 65531)
                 return false;
             options.port = int(*port);
+        } else if (arg == "--latency" && i + 1 < argc) {
+            const auto ms = site::toNumber(argv[++i]);
+            if (!ms || *ms < 0 || *ms > 60000)
+                return false;
+            options.latencyMs = long(*ms);
         } else {
             return false;
         }
@@ -96,7 +103,7 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        std::cerr << "usage: lumiko-site --data FILE [--port N]\n";
+        std::cerr << "usage: lumiko-site --data FILE [--port N] [--latency MS]\n";
         return 2;
     }
     std::ifstream file(options.data);
@@ -160,6 +167,7 @@ int main(int argc, char** argv)
     site::Site siteState(std::move(*data));
     site::Recorder recorder;
     site::Faults faults;
+    faults.setLatency(options.latencyMs);
     site::Stopper stopper;
     site::Admin admin(siteState, recorder, faults, settings);
     site::SiteRoutes routes(siteState, urls);

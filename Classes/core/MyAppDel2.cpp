@@ -89,6 +89,9 @@ MyAppDel2::~MyAppDel2() = default;
 
 void MyAppDel2::applicationDidFinishLaunching()
 {
+    // The login screen reads the remembered password when it is built; the credential store is
+    // asked now, while the screens are made.
+    DataHandler::sharedInstance().prefetchLoginData();
     Globals::sharedInstance().setM_nKeepAliveTimer(
         keepAliveMinutes(DataHandler::sharedInstance().readKeepAliveTimer()));
     mParser = &Parser::sharedInstance();
@@ -169,11 +172,13 @@ void MyAppDel2::flipViews(const QString& page)
     const int status = globals.globalCurrentStatus();
     switch (status) {
     case Status::MainPage: {
-        // The on-line list reads the main page and the section paths; a new home goes on top.
-        mytableView_->setVars(page);
+        // A new home goes on top and asks for its page as it is built; the on-line list reads the
+        // main page and the section paths while that page is on its way. Nothing reads them
+        // before this dispatch returns.
         auto home = std::make_shared<NewMainView>();
         home->setTitle(mParser->getuserName(page).value_or(QString()));
         mainViewController_->push(home, true);
+        mytableView_->setVars(page);
         break;
     }
     case Status::FriendsChosen:

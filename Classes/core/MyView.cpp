@@ -188,8 +188,9 @@ void MyView::loginthreaded()
 
 void MyView::login(QPointer<MyView> screen, const QString& login, const QString& password)
 {
+    // The sign-in does not wait for the credential store.
     if (Globals::sharedInstance().m_bSaveLoginDetails())
-        DataHandler::sharedInstance().saveLoginData(login, password);
+        DataHandler::sharedInstance().saveLoginDataInBackground(login, password);
     const QString cookie = WapConnector::sharedInstance().getFirstCookie();
     // The screen is only looked at on the main thread.
     platform::RunLoop::post([screen, cookie] {

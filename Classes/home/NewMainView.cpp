@@ -70,7 +70,13 @@ void NewMainView::viewDidLoad()
     setRightBarItem(platform::BarButtonItem::withPicture(
         QStringLiteral("settings.png"), platform::BarButtonItem::Style::Plain, [this] { flip(); }));
 
+    // The page first: the rest of the screen is built while it is on its way.
     webview_ = new MyWebView(kWebViewFrame);
+    webview_->setParent(screen);
+    webview_->lower();
+    webview_->show();
+    webview_->goweb(mWapConnector.constatntHttpPrefix() + QStringLiteral("/dk?st.cmd=userMain"));
+
     toolbar_ = makeToolbar();
     toolbar2_ = makeToolbar();
 
@@ -81,16 +87,12 @@ void NewMainView::viewDidLoad()
                                  {"more.png", &NewMainView::showMore}},
                                 kFirstRowButton));
 
-    webview_->setParent(screen);
-    webview_->lower();
-    webview_->show();
     toolbar_->setParent(screen);
     toolbar_->raise();
     toolbar_->show();
 
     // The login screen below stays out of reach.
     setHidesBackButton(true);
-    webview_->goweb(mWapConnector.constatntHttpPrefix() + QStringLiteral("/dk?st.cmd=userMain"));
 
     mBackBtn_ = platform::BarButtonItem::withPicture(
         QStringLiteral("back.png"), platform::BarButtonItem::Style::Bordered,

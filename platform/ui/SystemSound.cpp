@@ -2,12 +2,10 @@
 
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
+#include "platform/sound/SoundModule.h"
 #include "platform/ui/Resources.h"
 
-#include <QCoreApplication>
-#include <QSoundEffect>
-#include <QTimer>
-#include <QUrl>
+#include <QLibrary>
 
 #include <atomic>
 
@@ -16,9 +14,18 @@ namespace {
 
 std::atomic<int> plays{0};
 
-// A sound that never reaches the playing state (no device, a file it cannot read) is freed after
-// this long all the same.
-constexpr int kLongestPlayMs = 10000;
+// The sound module, loaded once, at the first sound; absent (with a log line) when it cannot be.
+sound::PlayFunction player()
+{
+    static const sound::PlayFunction play = [] {
+        QLibrary module(QStringLiteral(LUMIKO_SOUND_MODULE));
+        const auto found = reinterpret_cast<sound::PlayFunction>(module.resolve(sound::kPlaySymbol));
+        if (!found)
+            Log::line(QStringLiteral("SystemSound: no sound module: %1").arg(module.errorString()));
+        return found; // the module stays loaded: QLibrary unloads only when asked to
+    }();
+    return play;
+}
 
 void playOnMainThread(const QString& name)
 {
@@ -27,19 +34,8 @@ void playOnMainThread(const QString& name)
         Log::line(QStringLiteral("SystemSound: no sound \"%1\"").arg(name));
         return;
     }
-    auto* effect = new QSoundEffect(QCoreApplication::instance());
-    const auto finish = [effect] { effect->deleteLater(); };
-    QObject::connect(effect, &QSoundEffect::playingChanged, effect, [effect, finish] {
-        if (!effect->isPlaying())
-            finish();
-    });
-    QObject::connect(effect, &QSoundEffect::statusChanged, effect, [effect, finish] {
-        if (effect->status() == QSoundEffect::Error)
-            finish();
-    });
-    QTimer::singleShot(kLongestPlayMs, effect, finish);
-    effect->setSource(QUrl::fromLocalFile(file));
-    effect->play();
+    if (const sound::PlayFunction play = player())
+        play(file);
 }
 
 } // namespace

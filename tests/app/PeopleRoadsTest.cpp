@@ -77,6 +77,7 @@ TEST_F(PeopleRoads, TheOwnPhotosAreStatus13AndGoToThePhotoAlbumInTheMainStacksPl
     auto* album = qobject_cast<UIScrollViewPhotoView*>(displayed());
     ASSERT_NE(album, nullptr);
     EXPECT_EQ(mainStack().replacement(), album->navigationStack()) << "in the main stack's place";
+    ASSERT_TRUE(platform::RunLoop::runUntil([&] { return album->m_insertedImages() == 1; }, 10000));
     ASSERT_EQ(album->arrayOfImageUrls().size(), 1);
     EXPECT_TRUE(album->arrayOfImageUrls()[0].endsWith("/photo/501.jpg"));
 }

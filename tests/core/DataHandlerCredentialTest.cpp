@@ -132,6 +132,42 @@ TEST_F(LoginDataTest, AnOldLoginFileGivesItsPasswordToTheSecretServiceOnce)
     store.saveLoginData(QString(), QString());
 }
 
+// The login thread leaves the save to a thread of its own; whoever reads next sees it done.
+TEST_F(LoginDataTest, ASaveInTheBackgroundIsDoneBeforeTheNextReadOrSave)
+{
+    const QString login = storetest::uniqueAccount(QStringLiteral("background"));
+    store.saveLoginDataInBackground(login, QStringLiteral("first"));
+    EXPECT_EQ(store.readLoginData(), (QStringList{login, "first"}));
+    EXPECT_EQ(storetest::lookUpSecret(kService, login), QStringLiteral("first"));
+
+    store.saveLoginDataInBackground(login, QStringLiteral("second"));
+    store.saveLoginData(QString(), QString()); // erased after it, never before
+    EXPECT_EQ(store.readLoginData(), std::nullopt);
+    EXPECT_EQ(storetest::lookUpSecret(kService, login), std::nullopt);
+}
+
+// The launch asks the store ahead; the login screen's read takes that answer, unless a save came
+// in between, and any later read asks the store again.
+TEST_F(LoginDataTest, APrefetchedPasswordIsTheStoresOnceAndASaveDropsIt)
+{
+    const QString login = storetest::uniqueAccount(QStringLiteral("ahead"));
+    store.saveLoginData(login, QStringLiteral("one"));
+    store.prefetchLoginData();
+    EXPECT_EQ(store.readLoginData(), (QStringList{login, "one"}));
+
+    store.prefetchLoginData();
+    store.saveLoginData(login, QStringLiteral("two"));
+    EXPECT_EQ(store.readLoginData(), (QStringList{login, "two"}));
+
+    store.prefetchLoginData();
+    EXPECT_EQ(store.readLoginData(), (QStringList{login, "two"}));
+    ASSERT_TRUE(platform::CredentialStore(kService).write(login, QStringLiteral("three")));
+    EXPECT_EQ(store.readLoginData(), (QStringList{login, "three"})) << "the answer ahead is used once";
+    store.saveLoginData(QString(), QString());
+    store.prefetchLoginData(); // nothing remembered: nothing to ask for
+    EXPECT_EQ(store.readLoginData(), std::nullopt);
+}
+
 // The login screen saves on its own thread while the main thread goes on.
 TEST_F(LoginDataTest, SavedOnAnotherThreadReadOnTheMainThread)
 {

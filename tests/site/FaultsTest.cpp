@@ -1,6 +1,8 @@
 // Faults on command and the record of requests.
 #include "SiteFixture.h"
 
+#include <QElapsedTimer>
+
 #include <httplib.h>
 
 namespace {
@@ -164,4 +166,51 @@ TEST_F(SiteTest, EveryRequestIsRecordedWithItsHeadersFormAndCookies)
 
     ASSERT_TRUE(site->clearRequests());
     EXPECT_TRUE(site->requests().isEmpty());
+}
+
+TEST_F(SiteTest, TheLatencyDelaysEveryAnswerOfEveryHostUntilSetAgain)
+{
+    const auto timed = [](const QString& base, const QString& target) {
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(fetch(base, target).status, 200);
+        return clock.elapsed();
+    };
+    ASSERT_TRUE(site->setLatency(120));
+    EXPECT_GE(timed(site->siteUrl(), "/dk?st.cmd=userMain"), 120);
+    EXPECT_GE(timed(site->firstCookieUrl().chopped(1), "/"), 120); // its address ends with "/"
+    EXPECT_GE(timed(site->imageHostUrl(), "/avatar/200001.jpg"), 120);
+    ASSERT_TRUE(site->clearFaults());
+    EXPECT_GE(timed(site->siteUrl(), "/"), 120) << "the latency is no fault to clear";
+    ASSERT_TRUE(site->setLatency(0));
+    EXPECT_FALSE(site->setLatency(-1));
+    EXPECT_FALSE(site->setLatency(60001));
+}
+
+TEST_F(SiteTest, PagesGoOutGzippedWhenGzipIsAmongTheEncodingsAsked)
+{
+    SiteBrowser user = demoUser();
+    const httplib::Headers session{
+        {"Cookie", "session=" + user.cookie("session").value_or("").toStdString()}};
+    httplib::Headers asked = session;
+    asked.emplace("Accept-Encoding", "deflate, gzip, br, zstd");
+    const auto get = [&](bool decompress, const httplib::Headers& headers) {
+        httplib::Client client(site->siteUrl().toStdString());
+        client.set_decompress(decompress);
+        return client.Get("/dk?st.cmd=userMain", headers);
+    };
+
+    const httplib::Result packed = get(false, asked);
+    ASSERT_TRUE(packed);
+    EXPECT_EQ(packed->get_header_value("Content-Encoding"), "gzip");
+    EXPECT_EQ(packed->body.substr(0, 2), "\x1f\x8b");
+    const httplib::Result unpacked = get(true, asked);
+    ASSERT_TRUE(unpacked);
+    EXPECT_TRUE(QString::fromStdString(unpacked->body).contains(QStringLiteral("Анна Смирнова")));
+    EXPECT_GT(unpacked->body.size(), packed->body.size());
+
+    const httplib::Result plain = get(false, session);
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->has_header("Content-Encoding"));
+    EXPECT_TRUE(QString::fromStdString(plain->body).contains(QStringLiteral("Анна Смирнова")));
 }

@@ -255,6 +255,13 @@ bool SiteDouble::clearFaults()
     return call("DELETE", "/__admin/faults").has_value();
 }
 
+bool SiteDouble::setLatency(int ms)
+{
+    return call("POST", "/__admin/latency",
+                QJsonDocument(QJsonObject{{"ms", ms}}).toJson(QJsonDocument::Compact))
+        .has_value();
+}
+
 std::optional<QJsonObject> SiteDouble::friendWrites(const QString& friendId, const QString& text,
                                                     const QString& picture, const QString& to)
 {

@@ -82,6 +82,9 @@ public:
     bool injectFault(const SiteFault& fault);
     bool clearFaults();
 
+    // Every later answer of every host waits ms first (0: none), as a real round trip adds.
+    bool setLatency(int ms);
+
     // The friend writes to the account (default: the demo account); the new-message notice then
     // shows on the account's pages. Gives the notice (eventId, eventExt, from, to, text, picture).
     std::optional<QJsonObject> friendWrites(const QString& friendId, const QString& text,

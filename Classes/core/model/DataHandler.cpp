@@ -3,6 +3,7 @@
 #include "platform/base/CredentialStore.h"
 #include "platform/base/Log.h"
 #include "platform/base/PropertyList.h"
+#include "platform/base/RunLoop.h"
 #include "platform/base/TempDirectory.h"
 
 namespace {
@@ -100,10 +101,71 @@ QString DataHandler::readAutoLoginState()
     return readValue(kAutoLoginFile, QStringLiteral("AUTOLOGIN")).value_or(kNoValue);
 }
 
-// The store keeps one entry: the one of the login in the file. The entry of the login stored
-// before is removed when the login changes or the data is erased (two empty texts).
+void DataHandler::prefetchLoginData()
+{
+    const auto login = storedLogin();
+    if (!login || login->isEmpty())
+        return;
+    auto task = std::make_shared<std::packaged_task<Secret()>>([login = *login] {
+        return Secret{login, credentials().read(login)};
+    });
+    {
+        std::lock_guard guard(m_lock);
+        m_prefetch = task->get_future().share();
+    }
+    platform::startDetachedThread([task] { (*task)(); });
+}
+
+std::optional<QString> DataHandler::passwordOf(const QString& login)
+{
+    std::optional<std::shared_future<Secret>> prefetch;
+    {
+        std::lock_guard guard(m_lock);
+        prefetch = std::exchange(m_prefetch, std::nullopt);
+    }
+    if (prefetch && prefetch->get().login == login)
+        return prefetch->get().password;
+    return credentials().read(login);
+}
+
 void DataHandler::saveLoginData(const QString& login, const QString& secondValue)
 {
+    waitForSaves();
+    std::lock_guard one(m_saving);
+    storeLoginData(login, secondValue);
+}
+
+void DataHandler::saveLoginDataInBackground(const QString& login, const QString& secondValue)
+{
+    {
+        std::lock_guard guard(m_lock);
+        ++m_savesAsked;
+    }
+    platform::startDetachedThread([this, login, secondValue] {
+        {
+            std::lock_guard one(m_saving);
+            storeLoginData(login, secondValue);
+        }
+        std::lock_guard guard(m_lock);
+        ++m_savesDone;
+        m_saved.notify_all();
+    });
+}
+
+void DataHandler::waitForSaves()
+{
+    std::unique_lock guard(m_lock);
+    m_saved.wait(guard, [this] { return m_savesDone == m_savesAsked; });
+}
+
+// The store keeps one entry: the one of the login in the file. The entry of the login stored
+// before is removed when the login changes or the data is erased (two empty texts).
+void DataHandler::storeLoginData(const QString& login, const QString& secondValue)
+{
+    {
+        std::lock_guard guard(m_lock);
+        m_prefetch.reset(); // it may hold what this replaces
+    }
     const auto previous = storedLogin();
     writeFile(kLoginFile, {{kLoginKey, login}});
     const auto store = credentials();
@@ -119,6 +181,7 @@ void DataHandler::saveLoginData(const QString& login, const QString& secondValue
 
 std::optional<QStringList> DataHandler::readLoginData()
 {
+    waitForSaves();
     const auto dictionary = readFile(kLoginFile);
     if (!dictionary)
         return std::nullopt;
@@ -127,7 +190,7 @@ std::optional<QStringList> DataHandler::readLoginData()
     const QString login = dictionary->value(kLoginKey);
     if (login.isEmpty())
         return std::nullopt;
-    const auto password = credentials().read(login);
+    const auto password = passwordOf(login);
     if (!password || password->isEmpty())
         return std::nullopt;
     return QStringList{login, *password};

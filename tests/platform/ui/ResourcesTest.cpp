@@ -173,6 +173,7 @@ TEST_F(ResourcesTest, SoundsPlayWithoutASoundDeviceAndAMissingOneStaysSilent)
     QCoreApplication::processEvents();
     EXPECT_EQ(SystemSound::playCount(), before + 2);
     EXPECT_TRUE(logged().contains("nothing.wav"));
+    EXPECT_FALSE(logged().contains("no sound module")) << "the player is loaded at the first sound";
 }
 
 } // namespace
