@@ -1,5 +1,5 @@
 // The controller's roads to and from the native people lists: the guests and the ratings on the
-// stack on display, the user's own photos under status 13 up to the photo album, and signing out.
+// stack on display, the user's own photos under status 13 in the photo album, and signing out.
 #include "app/LaunchedAppTest.h"
 
 #include "core/model/DataHandler.h"
@@ -100,6 +100,14 @@ TEST_F(PeopleRoads, SigningOutForgetsTheSessionAndKeepsWhatTheUserSet)
     settle();
     ASSERT_EQ(app->friendsViewController()->count(), 2);
     ASSERT_FALSE(platform::CookieStore::allCookies().isEmpty());
+    QString oldVisitor, oldSession;
+    for (const platform::Cookie& c : platform::CookieStore::allCookies()) {
+        if (c.name == "visitor")
+            oldVisitor = QString::fromLatin1(c.value);
+        if (c.name == "session")
+            oldSession = QString::fromLatin1(c.value);
+    }
+    ASSERT_FALSE(oldVisitor.isEmpty());
 
     app->sitelogout();
     settle();
@@ -127,17 +135,20 @@ TEST_F(PeopleRoads, SigningOutForgetsTheSessionAndKeepsWhatTheUserSet)
               QStringList({screentest::site().demoLogin(), screentest::site().demoPassword()}));
     EXPECT_TRUE(siteTargets("GET").filter("logoff").isEmpty()) << "the site is asked for nothing";
 
-    // The next sign-in starts with a fresh first cookie, from the first-cookie host.
+    // The next sign-in starts with fresh first cookies: the bootstrap, from the site itself as
+    // every one after the process's first, carries no cookie and brings a new visitor cookie.
     ASSERT_TRUE(screentest::site().clearRequests());
     signIn(screentest::site().demoLogin(), screentest::site().demoPassword());
     ASSERT_TRUE(platform::RunLoop::runUntil([&] { return mainStack().count() == 2; }, 20000));
-    int bootstraps = 0;
-    for (const auto& r : screentest::site().requests())
-        if (r.host == QLatin1String("firstCookie")) {
-            ++bootstraps;
-            EXPECT_TRUE(r.cookies.isEmpty());
-        }
-    EXPECT_EQ(bootstraps, 1);
+    const auto requests = screentest::site().requests();
+    ASSERT_GE(requests.size(), 2);
+    EXPECT_EQ(requests[0].host, "site");
+    EXPECT_EQ(requests[0].target, "/");
+    EXPECT_TRUE(requests[0].cookies.isEmpty());
+    EXPECT_EQ(requests[1].method, "POST");
+    EXPECT_TRUE(requests[1].cookies.contains("visitor"));
+    EXPECT_NE(requests[1].cookies.value("visitor"), oldVisitor);
+    EXPECT_NE(requests[1].cookies.value("session"), oldSession);
 }
 
 } // namespace

@@ -351,21 +351,31 @@ TEST_F(PeopleLists, TheToolbarsLeadBetweenTheListsAndOutAndSigningOutForgetsTheS
     EXPECT_TRUE(commands.contains(QStringLiteral("userDlgs")));
     EXPECT_TRUE(commands.contains(QStringLiteral("userMenuPhoto")));
 
-    // The second sign-in starts at the first-cookie host again, with no cookie at all, and no
-    // request after the sign-out carries the old session.
-    const auto bootstraps = requestsOf(site, QStringLiteral("firstCookie"));
-    ASSERT_EQ(bootstraps.size(), 2);
-    EXPECT_TRUE(bootstraps[1].cookies.isEmpty());
-    QString oldSession;
+    // The second sign-in's bootstrap goes to the site itself, as every one after the process's
+    // first, with no cookie at all: its first cookies are fresh. No request after the sign-out
+    // carries the old session.
+    ASSERT_EQ(requestsOf(site, QStringLiteral("firstCookie")).size(), 1);
+    qint64 signedOut = -1;
     for (const auto& r : asked)
-        if (r.seq < bootstraps[1].seq && r.cookies.contains(QStringLiteral("session")))
-            oldSession = r.cookies.value(QStringLiteral("session"));
+        if (signedOut < 0 && r.method == QLatin1String("GET") && r.target == QLatin1String("/"))
+            signedOut = r.seq;
+    ASSERT_GE(signedOut, 0) << "a second bootstrap";
+    QString oldSession, oldVisitor;
+    for (const auto& r : asked)
+        if (r.seq < signedOut) {
+            oldSession = r.cookies.value(QStringLiteral("session"), oldSession);
+            oldVisitor = r.cookies.value(QStringLiteral("visitor"), oldVisitor);
+        } else if (r.seq == signedOut) {
+            EXPECT_TRUE(r.cookies.isEmpty());
+        }
     ASSERT_FALSE(oldSession.isEmpty());
+    ASSERT_FALSE(oldVisitor.isEmpty());
     int newSessionRequests = 0;
     for (const auto& r : asked) {
-        if (r.seq < bootstraps[1].seq)
+        if (r.seq <= signedOut)
             continue;
         EXPECT_NE(r.cookies.value(QStringLiteral("session")), oldSession) << r.target.toStdString();
+        EXPECT_NE(r.cookies.value(QStringLiteral("visitor")), oldVisitor) << r.target.toStdString();
         newSessionRequests += r.cookies.contains(QStringLiteral("session"));
     }
     EXPECT_GT(newSessionRequests, 0) << "the new sign-in has a session of its own";

@@ -162,7 +162,6 @@ QString WapConnector::getFirstCookie()
 void WapConnector::forgetSession()
 {
     platform::CookieStore::clear();
-    m_firstCookieSent = false;
     Log::line(QStringLiteral("forgetSession : the cookies are forgotten"));
 }
 

@@ -40,8 +40,8 @@ public:
     // when no answer arrives.
     std::optional<QString> getNextPic(const QString& address);
 
-    // Signing out: every cookie is forgotten, the first cookies too, and the next bootstrap goes
-    // to the first-cookie host again, as the first of the process does.
+    // Signing out: every cookie is forgotten, the first cookies too, so the next bootstrap (to the
+    // site itself, as every one after the first) brings fresh ones.
     void forgetSession();
 
     // The site's base address, as it was when the client was made.
