@@ -270,9 +270,12 @@ void MyAppDel2::flipViews(const QString& page)
     case Status::LoginScreenChosen:
         // The login screen in the main stack's place, then LoginScreen. The check stops, and the
         // messages that waited were the last session's.
+        // Signed out, the main stack is back at its first screen, the login screen itself: it is
+        // shown as at start, with its bar and settings button, rather than as bare content.
         mainScreen_->stopChecking();
         waitingMessages().clear();
-        mainViewController_->replaceDisplayedView(myView_);
+        mainViewController_->replaceDisplayedView(
+            mainViewController_->topScreen() == myView_.get() ? nullptr : myView_);
         globals.setGlobalCurrentStatus(Status::LoginScreen);
         break;
     default:

@@ -336,6 +336,7 @@ TEST_F(PeopleLists, TheToolbarsLeadBetweenTheListsAndOutAndSigningOutForgetsTheS
 
     // Signed out: the login screen, its fields as the user left them, and a new sign-in works.
     const QJsonObject out = run.dump("signed-out");
+    EXPECT_EQ(e2e::navigationTitle(out), QStringLiteral("Lumiko - Lite")) << "the login screen with its bar";
     EXPECT_TRUE(e2e::viewWithText(out, site.demoLogin()));
     EXPECT_FALSE(listToolbar(out));
     EXPECT_TRUE(phone.logText().contains(QStringLiteral("flipViews: status 19, now 1")));
