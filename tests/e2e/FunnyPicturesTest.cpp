@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 using e2e::frameOf;
-using e2e::kDemoName;
 using e2e::site;
 
 namespace {
@@ -49,27 +48,15 @@ QColor at(const e2e::Run& run, const QString& shot, QPoint point)
     return image.pixelColor(QPoint(int(point.x() * scale), int(point.y() * scale)));
 }
 
-class FunnyPicturesEndToEnd : public ::testing::Test {
+class FunnyPicturesEndToEnd : public e2e::PhoneTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(site().isReady()) << site().startupError().toStdString();
-        ASSERT_TRUE(site().reset());
-        ASSERT_TRUE(phone.isValid());
-    }
-
     static QString viewerOpened()
     {
-        return e2e::signInLines(site().demoLogin(), site().demoPassword()) +
-               QStringLiteral("wait-for %1 20000\n"
-                              "tap-picture more.png\n"
-                              "tap-picture funnyfoto.png\n"
-                              "wait-for Фото приколы\n"
-                              "wait 1000\n")
-                   .arg(kDemoName);
+        return signedIn() + QStringLiteral("tap-picture more.png\n"
+                                           "tap-picture funnyfoto.png\n"
+                                           "wait-for Фото приколы\n"
+                                           "wait 1000\n");
     }
-
-    e2e::Phone phone;
 };
 
 TEST_F(FunnyPicturesEndToEnd, TheSitesTakeTurnsAndAPageWithoutAPictureLeavesTheViewBlack)

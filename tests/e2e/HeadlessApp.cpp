@@ -151,6 +151,19 @@ QString signInLines(const QString& login, const QString& password)
     return lines + QStringLiteral("key Return\ntap-text Логин\n");
 }
 
+void PhoneTest::SetUp()
+{
+    ASSERT_TRUE(site().isReady()) << site().startupError().toStdString();
+    ASSERT_TRUE(site().reset());
+    ASSERT_TRUE(phone.isValid());
+}
+
+QString PhoneTest::signedIn()
+{
+    return signInLines(site().demoLogin(), site().demoPassword()) +
+           QStringLiteral("wait-for %1 20000\n").arg(kDemoName);
+}
+
 QRect frameOf(const QJsonObject& view)
 {
     const QJsonArray f = view.value(QStringLiteral("frame")).toArray();

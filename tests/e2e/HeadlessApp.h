@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include <optional>
 
 namespace e2e {
@@ -67,6 +69,16 @@ QString signInLines(const QString& login, const QString& password);
 
 // A view's frame in a dump, in window points.
 QRect frameOf(const QJsonObject& view);
+// A test on a phone of its own, against the site double with the demo data as it starts.
+class PhoneTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    // The script lines that sign the demo user in and wait for the home screen.
+    static QString signedIn();
+
+    Phone phone;
+};
+
 // Views of a dump, parents before children, leaving out what is hidden.
 QList<QJsonObject> visibleViews(const QJsonObject& dump);
 std::optional<QJsonObject> viewWithText(const QJsonObject& dump, const QString& text);

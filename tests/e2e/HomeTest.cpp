@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 using e2e::frameOf;
-using e2e::kDemoName;
 using e2e::site;
 
 namespace {
@@ -49,23 +48,7 @@ QString leftBarPicture(const QJsonObject& dump)
     return picture;
 }
 
-class Home : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(site().isReady()) << site().startupError().toStdString();
-        ASSERT_TRUE(site().reset());
-        ASSERT_TRUE(phone.isValid());
-    }
-
-    static QString signedIn()
-    {
-        return e2e::signInLines(site().demoLogin(), site().demoPassword()) +
-               QStringLiteral("wait-for %1 20000\n").arg(kDemoName);
-    }
-
-    e2e::Phone phone;
-};
+using Home = e2e::PhoneTest;
 
 TEST_F(Home, EachToolbarButtonOpensItsSection)
 {
