@@ -433,6 +433,7 @@ bool Driver::dump(const QString& name, QString* error)
         return false;
     QSaveFile out(file);
     QJsonObject tree = viewTree(&m_window, &m_window);
+    tree.insert(QStringLiteral("windowTitle"), m_window.windowTitle());
     // The status bar's indicator is drawn, not a view of its own.
     tree.insert(QStringLiteral("networkActivity"),
                 platform::StatusBar::shared().isNetworkActivityIndicatorVisible());

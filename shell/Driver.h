@@ -26,8 +26,8 @@ namespace shell {
 //   wait-for TEXT [MS]   runs the main loop until a visible view's text is TEXT (10000 ms)
 //   wait-for-part TEXT [MS]  the same, until a visible view's text holds TEXT (a web page's)
 //   shot NAME            writes OUT/NAME.png of the whole window
-//   dump NAME            writes OUT/NAME.json, the window's view tree (and the status bar's
-//                        network-activity indicator)
+//   dump NAME            writes OUT/NAME.json, the window's view tree (with the window's title
+//                        and the status bar's network-activity indicator)
 //   call NAME            runs the operation the program registered under NAME (addOperation)
 // Blank lines and lines starting with "#" are skipped. After each command the main loop runs
 // until the layer's animations have ended. With tracing on, each command that succeeded is first

@@ -1,6 +1,7 @@
 #include "shell/Shell.h"
 
 #include "platform/base/Application.h"
+#include "platform/base/RunLoop.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/NavigationStack.h"
 #include "platform/ui/Style.h"
@@ -22,10 +23,13 @@ namespace {
 const char kUsage[] = R"(Usage:
   lumiko [--scale N] [--gallery]
       Opens the app in a window, N points to a pixel (2 by default).
-  lumiko --headless --script FILE --out DIR [--scale N] [--timeout-scale F] [--trace] [--gallery]
+  lumiko --headless --script FILE --out DIR [--scale N] [--timeout-scale F] [--minute-ms MS]
+         [--trace] [--gallery]
       Runs the app without a display, driven by the commands of FILE; screenshots are taken at
       N pixels to a point (2 by default) and written, with the view-tree dumps, to DIR.
       --timeout-scale multiplies every network time-out by F (for tests of time-outs).
+      --minute-ms makes a minute of the app's periodic checks MS milliseconds long (for tests
+      of the new-message check).
       --trace draws the window after each command that succeeded and prints
       "trace SECONDS COMMAND", SECONDS on the CLOCK_MONOTONIC clock (for start-up timings).
   --gallery opens the gallery of every control instead of the app.
@@ -52,8 +56,8 @@ Script commands, one a line (blank lines and lines starting with # are skipped):
   wait-for-part TEXT [MS]
                        the same, until a visible view's text holds TEXT (a part of a web page)
   shot NAME            writes DIR/NAME.png of the whole window
-  dump NAME            writes DIR/NAME.json, the window's view tree and whether the status
-                       bar's network-activity indicator is on
+  dump NAME            writes DIR/NAME.json, the window's view tree, its title and whether
+                       the status bar's network-activity indicator is on
   call NAME            runs an operation of the app: loadonlinefriends, loadfriends,
                        loadmessages, loadguests or loadmarks
 Exit status 0 when every line succeeded; 1 with the failing line on standard error.
@@ -66,6 +70,7 @@ struct Options {
     bool trace = false;
     double scale = 2;
     double timeoutScale = 1;
+    int minuteMs = 0;
     QString script;
     QString out;
     QString error;
@@ -105,6 +110,11 @@ Options parse(int argc, char** argv)
             o.timeoutScale = value().toDouble(&ok);
             if (!ok || o.timeoutScale <= 0 || o.timeoutScale > 1)
                 o.error = QStringLiteral("--timeout-scale needs a number above 0 and up to 1");
+        } else if (arg == QLatin1String("--minute-ms")) {
+            bool ok = false;
+            o.minuteMs = value().toInt(&ok);
+            if (!ok || o.minuteMs < 10 || o.minuteMs > 60000)
+                o.error = QStringLiteral("--minute-ms needs a number from 10 to 60000");
         } else {
             o.error = QStringLiteral("unknown option %1").arg(arg);
         }
@@ -115,6 +125,8 @@ Options parse(int argc, char** argv)
         o.error = QStringLiteral("--headless needs --script FILE and --out DIR");
     else if (!o.headless && o.timeoutScale != 1)
         o.error = QStringLiteral("--timeout-scale is for headless runs only");
+    else if (!o.headless && o.minuteMs)
+        o.error = QStringLiteral("--minute-ms is for headless runs only");
     else if (!o.headless && o.trace)
         o.error = QStringLiteral("--trace is for headless runs only");
     return o;
@@ -141,8 +153,12 @@ int run(int argc, char** argv, const QString& controllerClass)
     // Before the launch: an automatic sign-in starts with it.
     if (options.timeoutScale != 1)
         platform::HttpClient::setTimeoutScaleForTesting(options.timeoutScale);
+    if (options.minuteMs)
+        platform::RunLoop::setMinuteForTesting(options.minuteMs);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumiko"));
+    // The installed desktop entry: the desktop finds the window's icon and notifications by it.
+    QApplication::setDesktopFileName(QStringLiteral("example.lumiko.Lumiko"));
     platform::Style::apply(app);
     // The app makes its own window when it launches; the gallery is shown in one of the shell's.
     std::optional<platform::Window> galleryWindow;

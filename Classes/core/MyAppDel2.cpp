@@ -6,9 +6,11 @@
 #include "core/model/Globals.h"
 #include "core/model/Parser.h"
 #include "core/model/WapConnector.h"
+#include "home/HubStrip.h"
+#include "home/MainMenuView.h"
 #include "home/NewMainView.h"
+#include "messaging/MessageDetailedView.h"
 #include "messaging/MessagesTable.h"
-#include "messaging/NewMessageReceiver.h"
 #include "messaging/model/FriendMenuStructure.h"
 #include "people/FirstTable.h"
 #include "people/FriendsTable.h"
@@ -20,6 +22,7 @@
 #include "platform/net/NetworkActivity.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/DesktopNotifications.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationStack.h"
 #include "platform/ui/Style.h"
@@ -106,7 +109,14 @@ void MyAppDel2::applicationDidFinishLaunching()
     navmsgsController_ = std::make_shared<platform::NavigationStack>(mymsgsTable_);
     myfriendsTable_ = std::make_shared<FriendsTable>();
     friendsViewController_ = std::make_shared<platform::NavigationStack>(myfriendsTable_);
+    mainScreen_ = std::make_shared<MainMenuView>();
     myFlipView_ = std::make_shared<FlipView>();
+
+    QObject::connect(&waitingMessages(), &WaitingMessages::changed, window_.get(),
+                     [this] { waitingChanged(); });
+    QObject::connect(&waitingMessages(), &WaitingMessages::added, window_.get(),
+                     [this](const MyMessage& message) { messageWaits(message); });
+    waitingChanged();
 
     mainViewController_->setToolbarHidden(true);
     mainViewController_->setNavigationBarHidden(false);
@@ -121,7 +131,8 @@ void MyAppDel2::gotResult(const QString& page)
 {
     using Status = Globals::Status;
     Globals& globals = Globals::sharedInstance();
-    if (globals.globalCurrentStatus() == Status::LoginScreen) {
+    const bool loginAnswer = globals.globalCurrentStatus() == Status::LoginScreen;
+    if (loginAnswer) {
         platform::NetworkActivity::setVisible(false);
         const QString verdict = mParser->validteLogin(page);
         if (verdict.compare(QLatin1String("OK"), Qt::CaseInsensitive) != 0) {
@@ -136,6 +147,13 @@ void MyAppDel2::gotResult(const QString& page)
         globals.setGlobalCurrentStatus(Status::NewMessage);
     }
     flipViews(page);
+    // A sign-in whose notice could not be closed (the dismiss path brought no page) is still on
+    // the login screen: its next answer must be judged again.
+    if (loginAnswer && globals.globalCurrentStatus() == Status::NewMessage) {
+        globals.setGlobalCurrentStatus(Status::LoginScreen);
+        if (myView_)
+            myView_->loginDidFail();
+    }
 }
 
 void MyAppDel2::loginFailed()
@@ -179,6 +197,14 @@ void MyAppDel2::flipViews(const QString& page)
         home->setTitle(mParser->getuserName(page).value_or(QString()));
         mainViewController_->push(home, true);
         mytableView_->setVars(page);
+        // The tile menu's view is built at sign-in, so that its check runs from now on. The
+        // user is on the home, not on the menu: the status the menu sets as it builds stays out.
+        if (!mainScreen_->isViewLoaded()) {
+            mainScreen_->view();
+            globals.setGlobalCurrentStatus(Status::MainPage);
+        }
+        if (!mainScreen_->isChecking())
+            mainScreen_->startChecking();
         break;
     }
     case Status::FriendsChosen:
@@ -223,8 +249,10 @@ void MyAppDel2::flipViews(const QString& page)
             break;
         }
         const QList<MyMessage> messages = mymsgsTable_->myMessages();
-        if (!messages.isEmpty() && mainScreen_)
+        if (!messages.isEmpty())
             mainScreen_->setNewmessage(messages.first());
+        for (const MyMessage& message : messages)
+            waitingMessages().add(message);
         m_dismissPathsFetched.append(dismissPath);
         loadmainmenu();
         m_dismissPathsFetched.removeLast();
@@ -240,7 +268,10 @@ void MyAppDel2::flipViews(const QString& page)
         globals.setGlobalCurrentStatus(Status::SettingsShown);
         break;
     case Status::LoginScreenChosen:
-        // The login screen in the main stack's place, then LoginScreen.
+        // The login screen in the main stack's place, then LoginScreen. The check stops, and the
+        // messages that waited were the last session's.
+        mainScreen_->stopChecking();
+        waitingMessages().clear();
         mainViewController_->replaceDisplayedView(myView_);
         globals.setGlobalCurrentStatus(Status::LoginScreen);
         break;
@@ -278,6 +309,59 @@ void MyAppDel2::loadaboutscreen()
 void MyAppDel2::loadloginscreen()
 {
     gotResult(QString());
+}
+
+void MyAppDel2::waitingChanged()
+{
+    const int count = waitingMessages().count();
+    window_->setWindowTitle(count ? QStringLiteral("Lumiko (%1)").arg(count) : QStringLiteral("Lumiko"));
+}
+
+void MyAppDel2::messageWaits(const MyMessage& message)
+{
+    // The service reads the body as markup: the plain text goes escaped.
+    const QString body = HubStrip::plainText(message).toHtmlEscaped();
+    platform::DesktopNotifications::shared().show(message.msgfrom().value_or(QString()), body,
+                                                  [alive = std::weak_ptr<MyAppDel2*>(m_alive), message] {
+                                                      if (const auto self = alive.lock())
+                                                          (*self)->openMessage(message);
+                                                  });
+}
+
+void MyAppDel2::openMessage(const MyMessage& message)
+{
+    window_->raise();
+    window_->activateWindow();
+    // Signed out, there is no session to answer in.
+    if (!mainScreen_->isChecking())
+        return;
+    platform::NavigationStack* stack = window_->displayedStack();
+    if (!stack)
+        return;
+    waitingMessages().open(message);
+    auto screen = std::make_shared<MessageDetailedView>();
+    screen->setTitle(message.msgfrom().value_or(QString()));
+    screen->setMyMessage(message);
+    stack->push(screen, true);
+}
+
+void MyAppDel2::showMainMenu()
+{
+    // The menu lives on the main stack; wherever it was, it comes out first.
+    if (platform::NavigationStack* stack = mainScreen_->navigationStack()) {
+        if (stack == mainViewController_.get() && stack->topScreen() == mainScreen_.get() &&
+            !stack->replacement())
+            return;
+        while (stack->topScreen() && stack->topScreen() != mainScreen_.get())
+            stack->pop(false);
+        stack->pop(false);
+    }
+    mainViewController_->push(mainScreen_, true);
+}
+
+void MyAppDel2::checkPeriodChanged()
+{
+    mainScreen_->checkPeriodChanged();
 }
 
 std::optional<QString> MyAppDel2::sectionPage(const std::optional<QString>& link) const

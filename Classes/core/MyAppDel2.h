@@ -16,7 +16,8 @@ class FlipView;
 class FriendsTable;
 class MessagesTable;
 class MyView;
-class NewMessageReceiver;
+class MainMenuView;
+class MyMessage;
 class Parser;
 
 namespace platform {
@@ -54,6 +55,9 @@ public:
     void loadmarks() override;
     void loadonlinefriends() override;
     void sitelogout() override;
+    void openMessage(const MyMessage& message) override;
+    void showMainMenu() override;
+    void checkPeriodChanged() override;
 
     // From any thread; asked elsewhere than on the main thread, handed to it in order.
     void showActivityViewer() override;
@@ -72,10 +76,9 @@ public:
     std::shared_ptr<FriendsTable> myfriendsTable() const { return myfriendsTable_; }
     std::shared_ptr<platform::NavigationStack> navmsgsController() const { return navmsgsController_; }
     std::shared_ptr<MessagesTable> mymsgsTable() const { return mymsgsTable_; }
-    // Who is handed the message of a notice read at sign-in: the tile main menu, once that screen
-    // exists; until then none is made at start-up and the message stays in the messages list.
-    std::shared_ptr<NewMessageReceiver> mainScreen() const { return mainScreen_; }
-    void setMainScreen(std::shared_ptr<NewMessageReceiver> receiver) { mainScreen_ = std::move(receiver); }
+    // The tile main menu: handed the message of a notice read at sign-in, and from sign-in on
+    // the new-message check.
+    std::shared_ptr<MainMenuView> mainScreen() const { return mainScreen_; }
     // The overlay while it is shown; null otherwise.
     QWidget* activityView() const { return activityView_; }
 
@@ -87,6 +90,9 @@ private:
     void onMainThread(void (MyAppDel2::*fn)());
     // The alert for a site in trouble, once while it is on display.
     void showSiteTrouble();
+    // The window's title counts the waiting messages; each new one is a desktop notification.
+    void waitingChanged();
+    void messageWaits(const MyMessage& message);
     // The section's page at link, absent when there is no link yet or no page came.
     std::optional<QString> sectionPage(const std::optional<QString>& link) const;
     // Puts screen on the stack on display, animated.
@@ -103,7 +109,7 @@ private:
     std::shared_ptr<MessagesTable> mymsgsTable_;
     std::shared_ptr<FriendsTable> myfriendsTable_;
     Parser* mParser = nullptr;
-    std::shared_ptr<NewMessageReceiver> mainScreen_;
+    std::shared_ptr<MainMenuView> mainScreen_;
     // The dismiss paths the status-9 road under way has fetched, one per notice.
     QList<std::optional<QString>> m_dismissPathsFetched;
     QPointer<QWidget> activityView_;

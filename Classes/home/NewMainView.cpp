@@ -2,6 +2,7 @@
 
 #include "core/model/Globals.h"
 #include "core/model/WapConnector.h"
+#include "home/HubStrip.h"
 #include "home/MyAdMobDelegate.h"
 #include "home/MyWebView.h"
 #include "pictures/PhotoViewer.h"
@@ -113,6 +114,11 @@ void NewMainView::viewDidLoad()
     m_adBanner->setGeometry(kBannerFrame);
     m_adBanner->raise();
     m_adBanner->show();
+
+    // No ad comes: the banner's place shows our own strip. The page scrolls its end above it.
+    m_hubStrip = new HubStrip(screen, kBannerFrame);
+    m_hubStrip->show();
+    webview_->setBottomInset(kWebViewFrame.bottom() + 1 - kBannerFrame.top());
 }
 
 QString NewMainView::sectionAddress(const std::optional<QString>& link) const

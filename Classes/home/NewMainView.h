@@ -1,5 +1,6 @@
 #pragma once
 
+#include "home/HubStrip.h"
 #include "home/MyWebView.h"
 #include "platform/ui/AdBanner.h"
 #include "platform/ui/BarButtonItem.h"
@@ -53,6 +54,7 @@ public:
     platform::BarButtonItem* mBackBtn() const { return mBackBtn_; }
     platform::BarButtonItem* mReloadBtn() const { return mReloadBtn_; }
     platform::AdBanner* adBanner() const { return m_adBanner; }
+    HubStrip* hubStrip() const { return m_hubStrip; }
 
 protected:
     void viewDidLoad() override;
@@ -81,4 +83,5 @@ private:
     QPointer<platform::BarButtonItem> mBackBtn_;
     QPointer<platform::BarButtonItem> mReloadBtn_;
     QPointer<platform::AdBanner> m_adBanner;
+    QPointer<HubStrip> m_hubStrip;
 };

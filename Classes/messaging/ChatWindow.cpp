@@ -2,6 +2,7 @@
 
 #include "core/AlertPrompt.h"
 #include "core/model/Globals.h"
+#include "core/model/Navigator.h"
 #include "core/model/Parser.h"
 #include "core/model/WapConnector.h"
 #include "messaging/MsgsTableCell.h"
@@ -205,6 +206,8 @@ void ChatWindow::threadedCheckfornewMessages(std::shared_ptr<Poll> poll)
         }
     }
     platform::RunLoop::post([poll, found] {
+        if (found)
+            Navigator::current().waitingMessages().add(*found);
         if (ChatWindow* screen = poll->screen) {
             if (found)
                 screen->addMessage(*found);

@@ -5,6 +5,7 @@
 #include "core/model/Globals.h"
 #include "core/model/Parser.h"
 #include "core/model/WapConnector.h"
+#include "home/HubStrip.h"
 #include "home/MyAdMobDelegate.h"
 #include "messaging/ChatWindow.h"
 #include "messaging/model/FriendMenuStructure.h"
@@ -71,6 +72,8 @@ void OneFriendView::viewDidLoad()
 
     m_adBanner = new platform::AdBanner(std::make_unique<MyAdMobDelegate>(), v);
     m_adBanner->setGeometry(kBannerFrame);
+    // No ad comes: the banner's place shows our own strip.
+    m_hubStrip = new HubStrip(v, kBannerFrame);
 
     m_pictureView = new platform::ImageView(v);
     m_pictureView->setGeometry(kPictureFrame);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "home/HubStrip.h"
 #include "people/model/Friends.h"
 #include "platform/ui/AdBanner.h"
 #include "platform/ui/Button.h"
@@ -55,6 +56,7 @@ public:
     platform::ImageView* pictureView() const { return m_pictureView; }
     platform::TextView* profileView() const { return m_profileView; }
     platform::AdBanner* adBanner() const { return m_adBanner; }
+    HubStrip* hubStrip() const { return m_hubStrip; }
 
 protected:
     void viewDidLoad() override;
@@ -80,4 +82,5 @@ private:
     QPointer<platform::ImageView> m_pictureView;
     QPointer<platform::TextView> m_profileView;
     QPointer<platform::AdBanner> m_adBanner;
+    QPointer<HubStrip> m_hubStrip;
 };

@@ -101,6 +101,9 @@ void FlipView::pickerViewDidSelectRow(int row)
         return;
     platform::Log::line(QStringLiteral("Timing = %1").arg(arrayRefreshrates_[row]));
     DataHandler::sharedInstance().saveKeepAliveTimer(row == kNeverRow ? kNever : QString::number(row + 1));
+    // The check takes the new period at once, not at the next start.
+    Globals::sharedInstance().setM_nKeepAliveTimer(row == kNeverRow ? -1 : row + 1);
+    Navigator::current().checkPeriodChanged();
 }
 
 void FlipView::mailmefunc()

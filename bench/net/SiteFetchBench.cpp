@@ -40,6 +40,9 @@ public:
     void loadmarks() override {}
     void loadonlinefriends() override {}
     void sitelogout() override {}
+    void openMessage(const MyMessage&) override {}
+    void showMainMenu() override {}
+    void checkPeriodChanged() override {}
     void showActivityViewer() override {}
     void hideActivityViewer() override {}
     std::optional<QString> answer;

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 namespace platform {
@@ -62,6 +63,22 @@ bool RunLoop::runUntil(const std::function<bool()>& predicate, int timeoutMs)
 void RunLoop::runFor(int ms)
 {
     turnUntil([] { return false; }, ms, false);
+}
+
+namespace {
+
+std::atomic<int> minuteLength{60000};
+
+} // namespace
+
+int RunLoop::minuteMs()
+{
+    return minuteLength;
+}
+
+void RunLoop::setMinuteForTesting(int ms)
+{
+    minuteLength = ms;
 }
 
 void startDetachedThread(std::function<void()> fn)

@@ -21,6 +21,11 @@ public:
 
     // Runs the main loop for ms milliseconds, sleeping between events.
     static void runFor(int ms);
+
+    // How long a minute of the app's periodic timers lasts: 60000 ms, shorter for tests that
+    // cannot wait minutes (the headless shell's --minute-ms).
+    static int minuteMs();
+    static void setMinuteForTesting(int ms);
 };
 
 // Starts fn on a new detached thread, one per operation, as the app's background work asks.

@@ -3,6 +3,7 @@
 #include "platform/base/Log.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -49,7 +50,16 @@ bool endsWhole(const QByteArray& data, const QByteArray& format)
 QString Resources::directory()
 {
     QMutexLocker guard(&shelf().lock);
-    return shelf().directory.isEmpty() ? QStringLiteral(LUMIKO_RESOURCES_DIR) : shelf().directory;
+    if (!shelf().directory.isEmpty())
+        return shelf().directory;
+    // Installed, the pictures are in share/lumiko beside bin/; run from the build, in the
+    // build's own resources folder.
+    static const QString installed = [] {
+        const QString dir =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/../share/lumiko/resources");
+        return QCoreApplication::instance() && QFileInfo(dir).isDir() ? QDir(dir).canonicalPath() : QString();
+    }();
+    return installed.isEmpty() ? QStringLiteral(LUMIKO_RESOURCES_DIR) : installed;
 }
 
 void Resources::setDirectory(const QString& path)

@@ -54,6 +54,21 @@ QColor screenBackground()
     return Qt::white;
 }
 
+QColor stripBackground()
+{
+    return rgba(1, 1, 1, 0.98);
+}
+
+QColor stripRule()
+{
+    return rgba(162 / 255.0, 196 / 255.0, 55 / 255.0, 0.7);
+}
+
+QColor stripCaption()
+{
+    return rgba(0.33, 0.36, 0.3);
+}
+
 QColor pictureBackground()
 {
     return Qt::black;

@@ -35,6 +35,11 @@ QColor labelText();
 QColor chatText();
 // The screens' background: white.
 QColor screenBackground();
+// The strip in the banner area: all but opaque white, a rule of the app's green along its top,
+// grey captions, and the count of waiting messages in white on the app's green.
+QColor stripBackground();
+QColor stripRule();
+QColor stripCaption();
 
 // The background of the funny-pictures viewer, which shows where no picture is: black.
 QColor pictureBackground();

@@ -43,6 +43,7 @@ void playOnMainThread(const QString& name)
 void SystemSound::play(const QString& name)
 {
     ++plays;
+    Log::line(QStringLiteral("SystemSound: \"%1\"").arg(name));
     if (RunLoop::isMainThread())
         playOnMainThread(name);
     else

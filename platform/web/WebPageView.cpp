@@ -378,7 +378,13 @@ void WebPageView::placeFields()
 
 int WebPageView::maximumScrollY() const
 {
-    return std::max(0, int(std::ceil(m_layout.height)) - height());
+    return std::max(0, int(std::ceil(m_layout.height)) + m_bottomInset - height());
+}
+
+void WebPageView::setBottomInset(int points)
+{
+    m_bottomInset = std::max(0, points);
+    setScrollY(m_scrollY);
 }
 
 void WebPageView::setScrollY(int y)

@@ -37,6 +37,9 @@ public:
     int scrollY() const { return m_scrollY; }
     int maximumScrollY() const;
     void setScrollY(int y);
+    // How much of the view's bottom something above it covers: the page scrolls that much
+    // further, so that its end shows above the cover.
+    void setBottomInset(int points);
 
     // The action under a point of this widget, or -1.
     int actionAt(const QPoint& point) const;
@@ -79,6 +82,7 @@ private:
     QTimer m_relayoutTimer;
     QList<QWidget*> m_fieldWidgets;
     int m_scrollY = 0;
+    int m_bottomInset = 0;
 
     QPoint m_pressPos;
     int m_pressScroll = 0;

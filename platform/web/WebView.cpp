@@ -201,6 +201,16 @@ void WebView::setScrollY(int y)
     m_page->setScrollY(y);
 }
 
+int WebView::maximumScrollY() const
+{
+    return m_page->maximumScrollY();
+}
+
+void WebView::setBottomInset(int points)
+{
+    m_page->setBottomInset(points);
+}
+
 void WebView::activate(int action)
 {
     const WebDocument& doc = *m_document;

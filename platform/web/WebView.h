@@ -64,6 +64,10 @@ public:
     QWidget* pageWidget() const;
     int scrollY() const;
     void setScrollY(int y);
+    int maximumScrollY() const;
+    // The height of the view's bottom that the screen covers with something of its own: the
+    // page can be scrolled that much further, so that none of it stays hidden.
+    void setBottomInset(int points);
     // What a tap on the link or button does.
     void activate(int action);
 

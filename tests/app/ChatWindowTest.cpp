@@ -210,6 +210,9 @@ TEST_F(Chat, AFriendWritingShowsUpWithinOnePollAndTheNextLineGoesToThatFriend)
     EXPECT_EQ(chat->tableView()->cellForRow(1)->textLabel()->textColor(), chatColor());
     EXPECT_EQ(chat->mChatbuddyId(), kMaria);
     EXPECT_EQ(chat->title(), "Чат с:Олег Петров");
+    // It also waits with the app's other new messages, for the strip and the window's title.
+    ASSERT_EQ(navigator->waitingMessages().count(), 1);
+    EXPECT_EQ(navigator->waitingMessages().oldest()->msgbody(), QStringLiteral("Это Маша, привет!"));
     saveShot("chat");
 
     ASSERT_TRUE(site().clearRequests());

@@ -3,9 +3,9 @@
 #include "app/LaunchedAppTest.h"
 
 #include "core/model/DataHandler.h"
+#include "home/MainMenuView.h"
 #include "home/NewMainView.h"
 #include "messaging/MessagesTable.h"
-#include "messaging/NewMessageReceiver.h"
 #include "people/FirstTable.h"
 #include "people/FriendsTable.h"
 #include "platform/ui/ActivityIndicator.h"
@@ -247,12 +247,6 @@ INSTANTIATE_TEST_SUITE_P(
                                    QStringLiteral("/dk?st.cmd=userMain")},
                       MainPageCase{18, std::nullopt, QStringLiteral("/dk?st.cmd=userMain")}));
 
-// Stands in for the tile main menu: keeps every message it is handed.
-struct RecordingReceiver : NewMessageReceiver {
-    void setNewmessage(const MyMessage& message) override { messages.append(message); }
-    QList<MyMessage> messages;
-};
-
 // The dismiss paths the site was asked for, each as its event number.
 QStringList dismissedEvents()
 {
@@ -266,8 +260,6 @@ QStringList dismissedEvents()
 TEST_F(Controller, ASignInWithWaitingMessagesReadsEachClosesItsNoticeAndShowsHome)
 {
     launch();
-    auto receiver = std::make_shared<RecordingReceiver>();
-    app->setMainScreen(receiver);
     const auto first =
         screentest::site().friendWrites(QStringLiteral("200001"), QStringLiteral("Встречаемся?"));
     const auto second = screentest::site().friendWrites(QStringLiteral("200002"), QStringLiteral("И я пишу"));
@@ -284,16 +276,20 @@ TEST_F(Controller, ASignInWithWaitingMessagesReadsEachClosesItsNoticeAndShowsHom
     EXPECT_EQ(dismissedEvents(), (QStringList{QString::number(first->value("eventId").toInteger()),
                                               QString::number(second->value("eventId").toInteger())}));
     EXPECT_TRUE(screentest::site().state().value(QStringLiteral("notices")).toArray().isEmpty());
-    ASSERT_EQ(receiver->messages.size(), 2);
-    EXPECT_EQ(receiver->messages[0].msgfrom(), QStringLiteral("Олег Петров"));
-    EXPECT_EQ(receiver->messages[0].msgbody(), QStringLiteral("Встречаемся?"));
-    EXPECT_EQ(receiver->messages[0].replyToId(), QStringLiteral("200001"));
-    EXPECT_EQ(receiver->messages[1].msgfrom(), QStringLiteral("Мария Иванова"));
+    // Both wait, in order; the tile menu was handed each in turn and keeps the last.
+    const QList<MyMessage> waiting = app->waitingMessages().messages();
+    ASSERT_EQ(waiting.size(), 2);
+    EXPECT_EQ(waiting[0].msgfrom(), QStringLiteral("Олег Петров"));
+    EXPECT_EQ(waiting[0].msgbody(), QStringLiteral("Встречаемся?"));
+    EXPECT_EQ(waiting[0].replyToId(), QStringLiteral("200001"));
+    EXPECT_EQ(waiting[1].msgfrom(), QStringLiteral("Мария Иванова"));
+    EXPECT_EQ(app->mainScreen()->newmessage(), waiting[1]);
+    EXPECT_EQ(window().windowTitle(), QStringLiteral("Lumiko (2)"));
 
     // The list holds the last notice's message, in the new-message layout.
     MessagesTable& list = *app->mymsgsTable();
     EXPECT_TRUE(list.mbNewMsgsLayout());
-    EXPECT_EQ(list.myMessages(), QList<MyMessage>{receiver->messages[1]});
+    EXPECT_EQ(list.myMessages(), QList<MyMessage>{waiting[1]});
     EXPECT_EQ(list.myMessages().first().msgtime(), QStringLiteral("Новое Сообщение"));
     EXPECT_EQ(app->navmsgsController()->topScreen(), static_cast<platform::Screen*>(&list));
 }
@@ -301,13 +297,12 @@ TEST_F(Controller, ASignInWithWaitingMessagesReadsEachClosesItsNoticeAndShowsHom
 TEST_F(Controller, Status9WithoutAMessageHandsNothingOnAndStillGoesToTheMainPage)
 {
     launch();
-    auto receiver = std::make_shared<RecordingReceiver>();
-    app->setMainScreen(receiver);
     Globals::sharedInstance().setGlobalGotoMainHtml(QStringLiteral("/dk?st.cmd=userMain&st.eventId=5"));
     Globals::sharedInstance().setGlobalCurrentStatus(9);
     app->flipViews(page("main.wml"));
     settle();
-    EXPECT_TRUE(receiver->messages.isEmpty());
+    EXPECT_FALSE(app->mainScreen()->newmessage());
+    EXPECT_EQ(app->waitingMessages().count(), 0);
     EXPECT_TRUE(app->mymsgsTable()->myMessages().isEmpty());
     EXPECT_TRUE(app->mymsgsTable()->mbNewMsgsLayout());
     ASSERT_FALSE(siteTargets(QStringLiteral("GET")).isEmpty());

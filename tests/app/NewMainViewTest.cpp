@@ -5,6 +5,7 @@
 #include "platform/ui/Touches.h"
 
 #include "core/model/Globals.h"
+#include "home/HubStrip.h"
 #include "home/NewMainView.h"
 #include "people/FirstTable.h"
 #include "platform/base/Settings.h"
@@ -100,7 +101,11 @@ TEST_F(HomeScreen, PutsTheBrowserTheFirstRowAndTheBannerAtTheirPlacesAndOpensThe
     EXPECT_EQ(home->view()->size(), QSize(320, 416));
     EXPECT_EQ(home->webview()->geometry(), QRect(0, 0, 320, 370));
     EXPECT_EQ(home->adBanner()->geometry(), QRect(0, 322, 320, 48));
-    EXPECT_EQ(home->view()->children().last(), home->adBanner()) << "on top of everything";
+    // The strip over the banner's place is on top of everything, the banner under it.
+    const QObjectList onScreen = home->view()->children();
+    EXPECT_EQ(onScreen.last(), home->hubStrip()) << "on top of everything";
+    EXPECT_EQ(home->hubStrip()->geometry(), home->adBanner()->geometry());
+    EXPECT_LT(onScreen.indexOf(home->adBanner()), onScreen.indexOf(home->hubStrip()));
     EXPECT_EQ(rowsOnScreen(), QList<Toolbar*>{home->toolbar()});
     EXPECT_EQ(home->toolbar()->geometry(), QRect(0, 370, 320, 50));
     EXPECT_EQ(home->toolbar2()->parentWidget(), nullptr);
@@ -255,16 +260,50 @@ TEST_F(HomeScreen, SettingsOpenOnTopAndGoingBackShowsTheSamePageAndRow)
     EXPECT_TRUE(siteTargets().isEmpty()) << "nothing is loaded again";
 }
 
-TEST_F(HomeScreen, TheBannerAsksForThePublisherAndLetsTouchesThroughToThePage)
+TEST_F(HomeScreen, TheBannerAsksForThePublisherAndTheStripLetsTouchesThroughOutsideItsButtons)
 {
     EXPECT_EQ(home->adBanner()->publisherId(), Settings::publisherId());
     EXPECT_EQ(home->adBanner()->publisherId().size(), 15);
-    for (const QPoint at : {QPoint(10, 323), QPoint(160, 345), QPoint(310, 369)}) {
-        const QPoint inWindow = home->view()->mapTo(window.get(), at);
-        QWidget* target = touchTargetAt(window.get(), inWindow);
-        EXPECT_TRUE(target == home->webview() || home->webview()->isAncestorOf(target))
-            << at.x() << "," << at.y() << " reaches " << target->metaObject()->className();
+    // Every point of the banner's place reaches one of the strip's shortcuts or the page below.
+    int onShortcuts = 0;
+    int throughToPage = 0;
+    for (int x = 2; x < 320; x += 6) {
+        for (int y = 323; y < 370; y += 6) {
+            const QPoint inWindow = home->view()->mapTo(window.get(), QPoint(x, y));
+            QWidget* target = touchTargetAt(window.get(), inWindow);
+            const bool shortcut =
+                std::any_of(home->hubStrip()->shortcuts().cbegin(), home->hubStrip()->shortcuts().cend(),
+                            [&](const Button* b) { return b == target; });
+            const bool page = target == home->webview() || home->webview()->isAncestorOf(target);
+            EXPECT_TRUE(shortcut || page)
+                << x << "," << y << " reaches " << target->metaObject()->className();
+            onShortcuts += shortcut;
+            throughToPage += page;
+        }
     }
+    EXPECT_GT(onShortcuts, 0);
+    EXPECT_GT(throughToPage, 0);
+}
+
+} // namespace
+
+namespace {
+
+// A page longer than the screen, scrolled to its end: its last line shows above the strip.
+TEST_F(HomeScreen, APageScrolledToItsEndShowsItsLastLineAboveTheStrip)
+{
+    MyWebView* web = home->webview();
+    ASSERT_GT(web->pageLayout().height, web->height()) << "the main page is longer than the screen";
+    web->setScrollY(1 << 20);
+    settle();
+    ASSERT_EQ(web->scrollY(), web->maximumScrollY());
+    qreal end = 0;
+    for (const WebBox& box : web->pageLayout().boxes)
+        end = std::max(end, box.rect.bottom());
+    const int stripTop = home->hubStrip()->geometry().top() - web->geometry().top();
+    EXPECT_LE(end - web->scrollY(), stripTop);
+    EXPECT_GT(end - web->scrollY(), stripTop - 60) << "and the page ends there, not far above";
+    saveShot("home-page-end");
 }
 
 } // namespace

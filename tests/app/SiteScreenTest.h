@@ -6,6 +6,7 @@
 
 #include "core/model/Navigator.h"
 #include "core/model/WapConnector.h"
+#include "messaging/model/MyMessage.h"
 #include "platform/base/Application.h"
 #include "platform/base/RunLoop.h"
 #include "platform/net/CookieStore.h"
@@ -46,8 +47,12 @@ public:
     void sitelogout() override { requests << QStringLiteral("sitelogout"); }
     void showActivityViewer() override {}
     void hideActivityViewer() override {}
+    void openMessage(const MyMessage& message) override { opened.append(message); }
+    void showMainMenu() override { requests << QStringLiteral("showMainMenu"); }
+    void checkPeriodChanged() override { requests << QStringLiteral("checkPeriodChanged"); }
 
     std::vector<QString> results;
+    QList<MyMessage> opened;
     int loginFailures = 0;
     int fetchFailures = 0;
     QStringList requests;

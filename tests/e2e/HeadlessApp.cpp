@@ -93,7 +93,7 @@ QJsonObject Run::dump(const QString& name) const
 }
 
 Run runApp(const Phone& phone, const QString& script, const QMap<QString, QString>& extraEnvironment,
-           const QStringList& extraArguments)
+           const QStringList& extraArguments, const std::function<void()>& meanwhile)
 {
     static int runs = 0;
     Run run;
@@ -119,12 +119,18 @@ Run runApp(const Phone& phone, const QString& script, const QMap<QString, QStrin
         env.insert(it.key(), it.value());
 
     QProcess app;
+    // Into a file: a test busy meanwhile reads no pipe, and the app must never wait on a full one.
+    const QString errorFile = run.out + QStringLiteral("/stderr.txt");
+    app.setStandardErrorFile(errorFile);
     app.setProcessEnvironment(env);
     app.start(QStringLiteral(LUMIKO_APP_BINARY),
               QStringList{QStringLiteral("--headless"), QStringLiteral("--script"), scriptFile,
                           QStringLiteral("--out"), run.out} +
                   extraArguments);
-    if (!app.waitForStarted() || !app.waitForFinished(kRunTimeoutMs)) {
+    const bool started = app.waitForStarted();
+    if (started && meanwhile)
+        meanwhile();
+    if (!started || !app.waitForFinished(kRunTimeoutMs)) {
         app.kill();
         app.waitForFinished();
         run.errors = QStringLiteral("the app did not run to its end: ") + app.errorString();
@@ -133,7 +139,9 @@ Run runApp(const Phone& phone, const QString& script, const QMap<QString, QStrin
     run.exitCode = app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
     // The app logs every page it reads; the driver's own lines and a sanitizer's report are the
     // ones worth showing.
-    for (const QString& line : QString::fromUtf8(app.readAllStandardError()).split(QLatin1Char('\n')))
+    QFile errors(errorFile);
+    const QByteArray errorText = errors.open(QIODevice::ReadOnly) ? errors.readAll() : QByteArray();
+    for (const QString& line : QString::fromUtf8(errorText).split(QLatin1Char('\n')))
         if (line.contains(QStringLiteral("run.script:")) || line.startsWith(QStringLiteral("  ")) ||
             line.contains(QStringLiteral("Sanitizer")))
             run.errors += line + QLatin1Char('\n');

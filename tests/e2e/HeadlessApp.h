@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace e2e {
@@ -60,8 +61,10 @@ struct Run {
 
 // Runs script (one driver command a line) to its end. extraEnvironment is added to the phone's
 // (LUMIKO_NETWORK=none, say), extraArguments to the command line (--timeout-scale 0.05).
+// meanwhile, when given, runs on the test's thread while the app runs (a friend writing, say);
+// the run then waits for the app's end.
 Run runApp(const Phone& phone, const QString& script, const QMap<QString, QString>& extraEnvironment = {},
-           const QStringList& extraArguments = {});
+           const QStringList& extraArguments = {}, const std::function<void()>& meanwhile = {});
 
 // The script lines that sign in on the login screen: the login field, the password field, the
 // keyboard's "Done" after each, then the button.

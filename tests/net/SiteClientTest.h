@@ -50,6 +50,9 @@ public:
     void loadmarks() override { ADD_FAILURE() << "loadmarks"; }
     void loadonlinefriends() override { ADD_FAILURE() << "loadonlinefriends"; }
     void sitelogout() override { ADD_FAILURE() << "sitelogout"; }
+    void openMessage(const MyMessage&) override { ADD_FAILURE() << "openMessage"; }
+    void showMainMenu() override { ADD_FAILURE() << "showMainMenu"; }
+    void checkPeriodChanged() override { ADD_FAILURE() << "checkPeriodChanged"; }
     void showActivityViewer() override { ++m_shown; }
     void hideActivityViewer() override { ++m_hidden; }
 

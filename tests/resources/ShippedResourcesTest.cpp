@@ -205,6 +205,12 @@ const char* const kScreenNames[] = {"settings.png",
                                     "4stars.png",
                                     "5stars.png",
                                     "lumikotransparent.jpg",
+                                    "hub-menu.png",
+                                    "hub-online.png",
+                                    "hub-messages.png",
+                                    "hub-guests.png",
+                                    "hub-marks.png",
+                                    "hub-message.png",
                                     "bloop4.wav"};
 
 TEST(ShippedResources, EveryNameTheScreensNeedIsShipped)

@@ -233,6 +233,7 @@ void walk(const QJsonObject& node, const std::function<void(const QJsonObject&)>
 
 TEST_F(DriverTest, DumpWritesTheViewTreeWithTheBarsTitleAsAViewOfItsOwn)
 {
+    window.setWindowTitle(QStringLiteral("Lumiko (2)"));
     run("dump tree");
     QFile file(out.filePath("tree.json"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -247,8 +248,9 @@ TEST_F(DriverTest, DumpWritesTheViewTreeWithTheBarsTitleAsAViewOfItsOwn)
     walk(root, [&](const QJsonObject& node) {
         ++nodes;
         QJsonObject view = node;
-        if (nodes == 1) { // the window also tells whether the status bar's indicator is on
+        if (nodes == 1) { // the window also tells its title and whether the status bar's indicator is on
             EXPECT_TRUE(view.take("networkActivity").isBool());
+            EXPECT_EQ(view.take("windowTitle").toString(), "Lumiko (2)");
         }
         EXPECT_EQ(view.keys(), keys);
         EXPECT_EQ(node["frame"].toArray().size(), 4);

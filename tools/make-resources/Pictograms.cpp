@@ -225,6 +225,14 @@ void house(const Glyph& g)
     g.fill(rounded(26, 44, 48, 36, 2).subtracted(rounded(43, 58, 14, 22, 2)));
 }
 
+void tileGrid(const Glyph& g)
+{
+    // Nine small tiles, three by three, as the tile menu lays them out.
+    for (const qreal x : {19.0, 42.0, 65.0})
+        for (const qreal y : {19.0, 42.0, 65.0})
+            g.fill(rounded(x, y, 16, 16, 4));
+}
+
 void backArrow(const Glyph& g)
 {
     g.line(QPolygonF{{74, 50}, {30, 50}}, 1.3);

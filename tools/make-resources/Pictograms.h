@@ -25,6 +25,7 @@ void magnifier(const Glyph& g);
 void star(const Glyph& g);
 void globe(const Glyph& g);
 void house(const Glyph& g);
+void tileGrid(const Glyph& g);
 void backArrow(const Glyph& g);
 void reload(const Glyph& g);
 void forward(const Glyph& g);

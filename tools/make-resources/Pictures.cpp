@@ -87,7 +87,7 @@ void liteBadge(QPainter& p, QSizeF size)
     drawWord(p, band, QStringLiteral("LITE"), 12);
 }
 
-void appIcon(QPainter& p, QSizeF size)
+void drawAppIcon(QPainter& p, QSizeF size)
 {
     drawTile(p, std::min(size.width(), size.height()), pictogram::smilingBubble, palette::green);
 }
@@ -207,6 +207,13 @@ const std::vector<Picture>& shippedPictures()
         {"Searchpeople.png", {65, 65}, tiled(personSearch)},
         {"sendmessageicon.png", {65, 65}, tiled(envelopeWithPencil)},
         {"chatwithuser.png", {65, 65}, tiled(chat)},
+        // The strip in the banner area: its shortcuts, and the waiting message's line.
+        {"hub-menu.png", {26, 26}, tiled(tileGrid)},
+        {"hub-online.png", {26, 26}, tiled(personOnline)},
+        {"hub-messages.png", {26, 26}, tiled(envelope)},
+        {"hub-guests.png", {26, 26}, tiled(footprints)},
+        {"hub-marks.png", {26, 26}, tiled(pictogram::star)},
+        {"hub-message.png", {32, 32}, tiled(envelopeWithBadge)},
         // Save buttons of the album and the funny-pictures viewer.
         {"save.png", {52, 52}, tiled(save)},
         {"savedone.png", {52, 52}, tiled(savedInTray)},
@@ -222,7 +229,7 @@ const std::vector<Picture>& shippedPictures()
         {"profile_she.png", {120, 120}, portrait(true)},
         {"onefriendlabelbg.png", {170, 300}, profilePanel},
         // The login screen.
-        {"icontrans.png", {100, 100}, appIcon},
+        {"icontrans.png", {100, 100}, drawAppIcon},
         {"lite.png", {52, 45}, liteBadge},
         {"checkbox.png", {16, 16}, checkbox(false)},
         {"checkbox-selected.png", {16, 16}, checkbox(true)},
@@ -255,4 +262,9 @@ QImage render(const Picture& picture, qreal scale)
                            QPainter::SmoothPixmapTransform);
     picture.draw(painter, picture.size);
     return image;
+}
+
+QImage appIcon(int size)
+{
+    return render(Picture{"icon", QSizeF(size, size), drawAppIcon}, 1);
 }

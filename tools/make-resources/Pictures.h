@@ -20,3 +20,6 @@ const std::vector<Picture>& shippedPictures();
 
 // The picture drawn at `scale` pixels per point.
 QImage render(const Picture& picture, qreal scale);
+
+// The app's icon, size × size pixels, for the desktop.
+QImage appIcon(int size);

@@ -1,6 +1,8 @@
 // make-resources OUTDIR [--sheet FILE]
+// make-resources --app-icon FILE SIZE
 // Draws every picture the app ships and its sound into OUTDIR; --sheet also writes all the
-// pictures on one page, for a person to look over.
+// pictures on one page, for a person to look over. --app-icon draws the app's icon for the
+// desktop.
 #include "Bloop.h"
 #include "Pictures.h"
 
@@ -72,8 +74,18 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == QLatin1String("--app-icon")) {
+        // The desktop's icon of the app: the login screen's picture, SIZE pixels square.
+        const int size = args[3].toInt();
+        if (size < 16 || size > 1024 || !writePicture(args[2], appIcon(size))) {
+            std::fprintf(stderr, "make-resources: cannot write %s\n", qPrintable(args[2]));
+            return 1;
+        }
+        return 0;
+    }
     if (!(args.size() == 2 || (args.size() == 4 && args[2] == QLatin1String("--sheet")))) {
-        std::fprintf(stderr, "usage: make-resources OUTDIR [--sheet FILE]\n");
+        std::fprintf(stderr, "usage: make-resources OUTDIR [--sheet FILE]\n"
+                             "       make-resources --app-icon FILE SIZE\n");
         return 2;
     }
     const QDir out(args[1]);

@@ -22,6 +22,9 @@ public:
     void sitelogout() override { dropped("sitelogout"); }
     void showActivityViewer() override {}
     void hideActivityViewer() override {}
+    void openMessage(const MyMessage&) override { dropped("openMessage"); }
+    void showMainMenu() override { dropped("showMainMenu"); }
+    void checkPeriodChanged() override {}
 
 private:
     static void dropped(const char* call)

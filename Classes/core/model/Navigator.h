@@ -1,8 +1,12 @@
 #pragma once
 
+#include "messaging/model/WaitingMessages.h"
+
 #include <QString>
 
 #include <optional>
+
+class MyMessage;
 
 // The application controller as the screens and the site client see it, and their only way to
 // it. The controller implements it; current() finds it through the platform's application object,
@@ -47,7 +51,21 @@ public:
     virtual void showActivityViewer() = 0;
     virtual void hideActivityViewer() = 0;
 
+    // The message view with its answer field, pushed on the stack on display; the message
+    // waits no more. Main thread.
+    virtual void openMessage(const MyMessage& message) = 0;
+    // The tile main menu, from the strip in the banner area.
+    virtual void showMainMenu() = 0;
+    // The settings chose another check period (m_nKeepAliveTimer): it counts from now.
+    virtual void checkPeriodChanged() = 0;
+
     // Sets the status, fetches the section's page at link on the site and dispatches it; when
     // no page comes (the user is told), the status goes back to what it was.
     void openSection(int status, const std::optional<QString>& link);
+
+    // The new messages the user has not opened, from every screen. Main thread.
+    WaitingMessages& waitingMessages() { return m_waitingMessages; }
+
+private:
+    WaitingMessages m_waitingMessages;
 };
