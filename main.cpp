@@ -4,8 +4,14 @@
 #include "shell/Driver.h"
 #include "shell/Shell.h"
 
+#include <malloc.h>
+
 int main(int argc, char** argv)
 {
+    // One malloc arena, trimmed early: the workers' pages and pictures would otherwise each keep
+    // an arena of their own, megabytes that stay resident once freed.
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024);
     platform::Application::registerDelegateClass(QStringLiteral("MyAppDel2"),
                                                  [] { return std::make_unique<MyAppDel2>(); });
     // The controller's ways into the native lists, for scripts: the home screen's shortcuts to

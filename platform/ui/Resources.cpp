@@ -112,7 +112,7 @@ QPixmap Resources::pixmap(const QString& name)
     return QPixmap::fromImage(image(name));
 }
 
-QImage Resources::decodePicture(const QByteArray& data)
+QImage Resources::decodePicture(const QByteArray& data, QSize largest)
 {
     if (data.isEmpty())
         return {};
@@ -122,10 +122,10 @@ QImage Resources::decodePicture(const QByteArray& data)
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     reader.setAllocationLimit(kMaxDecodeMegabytes);
+    const QSize bound = largest.isValid() ? largest.boundedTo(kMaxPictureSize) : kMaxPictureSize;
     const QSize size = reader.size();
-    if (size.isValid() &&
-        (size.width() > kMaxPictureSize.width() || size.height() > kMaxPictureSize.height()))
-        reader.setScaledSize(size.scaled(kMaxPictureSize, Qt::KeepAspectRatio));
+    if (size.isValid() && (size.width() > bound.width() || size.height() > bound.height()))
+        reader.setScaledSize(size.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     const QByteArray format = reader.format();
     QImage picture;
     if (format.isEmpty() || !reader.read(&picture) || !endsWhole(data, format))

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QPixmap>
+#include <QSize>
 #include <QString>
 
 class QWidget;
@@ -30,9 +31,9 @@ public:
 
     // Picture data as a server sent it (JPEG, PNG, GIF). Empty, truncated or undecodable data
     // gives a null image; the image's pixels are its points (device pixel ratio 1). A picture
-    // larger than 2048 x 4096 is scaled down to fit, and one that would take more than 64 MB
-    // to decode is refused.
-    static QImage decodePicture(const QByteArray& data);
+    // larger than 2048 x 4096, or than `largest` when that is valid, is scaled down to fit, and
+    // one that would take more than 64 MB to decode is refused.
+    static QImage decodePicture(const QByteArray& data, QSize largest = {});
     // The format picture data is in ("jpeg", "png", "gif"), by its content; empty when unknown.
     static QByteArray pictureFormat(const QByteArray& data);
 };

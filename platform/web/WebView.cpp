@@ -25,10 +25,22 @@ constexpr qsizetype kMaxPictureBytes = 8 * 1024 * 1024;
 constexpr qsizetype kMaxPageDownloadBytes = 16 * 1024 * 1024;
 constexpr qsizetype kMaxCachedPictureBytes = 64 * 1024 * 1024; // decoded
 constexpr int kProgressBarHeight = 3;
+// Pictures in declared boxes are decoded for at least this pixel ratio (the phone's own screen and
+// the screenshots draw at twice the points), so a 160-pixel face in a 50-point box keeps 100.
+constexpr qreal kLeastPixelRatio = 2.0;
 
 QByteArray headerValue(const HeaderList& headers, const char* name)
 {
     return fieldValues(headers, name).value(0);
+}
+
+// Whether a picture kept at this size is as sharp as one decoded for the box need would be.
+bool covers(QSize kept, QSize need)
+{
+    if (!need.isValid())
+        return false;
+    const QSize fit = kept.scaled(need, Qt::KeepAspectRatio);
+    return fit.width() <= kept.width() && fit.height() <= kept.height();
 }
 
 // Addresses may carry a session's tokens in their query: the log gets the rest only.
@@ -304,7 +316,7 @@ void WebView::parseAndShow(Arrival arrival, Move move, int target)
             if (!self || self->m_generation != generation)
                 return;
             if (!picture.isNull())
-                self->cachePicture(arrival.address, picture);
+                self->cachePicture(arrival.address, picture, true);
             self->showDocument(doc, arrival, move, target);
         });
     });
@@ -447,8 +459,10 @@ void WebView::startPictures()
             m_page->setPictureFailed(int(i));
             continue;
         }
-        if (const auto it = m_pictureCache.constFind(*address); it != m_pictureCache.constEnd()) {
-            m_page->setPicture(int(i), *it);
+        if (const auto it = m_pictureCache.constFind(*address);
+            it != m_pictureCache.constEnd() &&
+            (it->whole || covers(it->picture.size(), pixelsNeeded(int(i))))) {
+            m_page->setPicture(int(i), it->picture);
             continue;
         }
         if (!m_pictureUses.contains(*address))
@@ -482,13 +496,17 @@ void WebView::fetchNextPictures()
                 self->pictureArrived(generation, address, {});
                 return;
             }
-            inBackground([self, generation, address, body = whole.body] {
-                const QImage picture = Resources::decodePicture(body);
-                RunLoop::post([self, generation, address, picture] {
-                    if (self)
-                        self->pictureArrived(generation, address, picture);
+            inBackground(
+                [self, generation, address, body = whole.body, largest = self->pixelsNeeded(address)] {
+                    const QImage picture = Resources::decodePicture(body, largest);
+                    // Smaller than the box on both sides: not scaled down, the picture as it is.
+                    const bool untouched = !largest.isValid() || (picture.width() < largest.width() &&
+                                                                  picture.height() < largest.height());
+                    RunLoop::post([self, generation, address, picture, untouched] {
+                        if (self)
+                            self->pictureArrived(generation, address, picture, untouched);
+                    });
                 });
-            });
         };
         callbacks.onFailure = [self, generation, address](const HttpResponse&) {
             if (self)
@@ -502,7 +520,7 @@ void WebView::fetchNextPictures()
     }
 }
 
-void WebView::pictureArrived(int generation, const QString& address, const QImage& picture)
+void WebView::pictureArrived(int generation, const QString& address, const QImage& picture, bool whole)
 {
     if (generation != m_generation || !m_loading)
         return;
@@ -515,7 +533,7 @@ void WebView::pictureArrived(int generation, const QString& address, const QImag
             m_page->setPicture(image, picture);
     }
     if (!picture.isNull())
-        cachePicture(address, picture);
+        cachePicture(address, picture, whole);
     setProgress(std::max(m_progress, 0.75 + 0.25 * (m_picturesTotal - m_picturesLeft) / m_picturesTotal));
     if (m_picturesLeft == 0)
         finishLoading(true);
@@ -523,16 +541,37 @@ void WebView::pictureArrived(int generation, const QString& address, const QImag
         fetchNextPictures();
 }
 
-void WebView::cachePicture(const QString& address, const QImage& picture)
+QSize WebView::pixelsNeeded(int image) const
+{
+    const WebImage& declared = m_document->images[image];
+    if (declared.width <= 0 || declared.height <= 0)
+        return {};
+    const qreal ratio = std::max(kLeastPixelRatio, m_page->devicePixelRatioF());
+    return QSize(int(std::ceil(declared.width * ratio)), int(std::ceil(declared.height * ratio)));
+}
+
+QSize WebView::pixelsNeeded(const QString& address) const
+{
+    QSize largest(0, 0);
+    for (int image : m_pictureUses.value(address)) {
+        const QSize need = pixelsNeeded(image);
+        if (!need.isValid())
+            return {};
+        largest = largest.expandedTo(need);
+    }
+    return largest.isEmpty() ? QSize() : largest;
+}
+
+void WebView::cachePicture(const QString& address, const QImage& picture, bool whole)
 {
     const qsizetype bytes = picture.sizeInBytes();
     if (bytes > kMaxCachedPictureBytes)
         return;
     if (const auto old = m_pictureCache.constFind(address); old != m_pictureCache.constEnd())
-        m_pictureCacheBytes -= old->sizeInBytes();
+        m_pictureCacheBytes -= old->picture.sizeInBytes();
     if (m_pictureCacheBytes + bytes > kMaxCachedPictureBytes)
         clearPictureCache();
-    m_pictureCache.insert(address, picture);
+    m_pictureCache.insert(address, {picture, whole});
     m_pictureCacheBytes += bytes;
 }
 

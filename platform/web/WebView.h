@@ -120,8 +120,12 @@ private:
 
     void startPictures();
     void fetchNextPictures();
-    void pictureArrived(int generation, const QString& address, const QImage& picture);
-    void cachePicture(const QString& address, const QImage& picture);
+    void pictureArrived(int generation, const QString& address, const QImage& picture, bool whole = true);
+    // The most pixels the page draws the picture at: its largest declared box at the largest pixel
+    // ratio drawn; invalid when a use of it declares no box (drawn at its own size).
+    QSize pixelsNeeded(const QString& address) const;
+    QSize pixelsNeeded(int image) const;
+    void cachePicture(const QString& address, const QImage& picture, bool whole);
     void clearPictureCache();
 
     WebPageView* m_page;
@@ -146,7 +150,11 @@ private:
     int m_picturesInFlight = 0;
     int m_picturesLeft = 0;
     int m_picturesTotal = 0;
-    QHash<QString, QImage> m_pictureCache;
+    struct KeptPicture {
+        QImage picture;
+        bool whole = true; // false: decoded down to the boxes of the page that fetched it
+    };
+    QHash<QString, KeptPicture> m_pictureCache;
     qsizetype m_pictureCacheBytes = 0; // decoded size of the pictures kept
 };
 

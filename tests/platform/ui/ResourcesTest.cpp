@@ -165,6 +165,30 @@ TEST(DecodePicture, WholePicturesDecodeAndAnythingElseIsAbsent)
     }
 }
 
+TEST(DecodePicture, APictureLargerThanTheSizeAskedForIsScaledDownToFitIt)
+{
+    const struct {
+        const char* name;
+        QSize picture;
+        QSize largest;
+        QSize decoded;
+    } cases[] = {
+        {"no size asked for", {64, 48}, {}, {64, 48}},
+        {"larger on both sides", {400, 400}, {100, 100}, {100, 100}},
+        {"wider than the box keeps its shape", {400, 200}, {100, 100}, {100, 50}},
+        {"taller than the box keeps its shape", {200, 400}, {100, 100}, {50, 100}},
+        {"smaller than the box stays as it is", {64, 48}, {100, 100}, {64, 48}},
+        {"a thread of a picture keeps a pixel", {1, 1000}, {100, 100}, {1, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image(c.picture, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        const QImage picture = Resources::decodePicture(encoded(image, "PNG"), c.largest);
+        EXPECT_EQ(picture.size(), c.decoded);
+    }
+}
+
 TEST_F(ResourcesTest, SoundsPlayWithoutASoundDeviceAndAMissingOneStaysSilent)
 {
     const int before = SystemSound::playCount();

@@ -436,6 +436,31 @@ TEST_F(WebViewTest, APictureOfGivenSizeIsDrawnInItsBoxAndMovesWithThePage)
     EXPECT_EQ(shown.pixelColor(pictures[1].center().toPoint()), QColor(Qt::red));
 }
 
+TEST_F(WebViewTest, APictureDecodedForSmallBoxesIsNotReusedWhereItIsDrawnLarger)
+{
+    // Decoded down to its boxes (50 points at twice the pixels), the face is kept for pages
+    // that draw it as small; a page that gives it no box gets it whole again.
+    server.page("/p/face.png", png({400, 400}), "image/png");
+    server.page("/small", html("Мелко", "<p><img src=\"/p/face.png\" width=\"50\" height=\"50\"/></p>"));
+    server.page("/large", html("Крупно", "<p><img src=\"/p/face.png\"/></p>"));
+    server.page("/again", html("Снова", "<p><img src=\"/p/face.png\" width=\"40\" height=\"40\"/></p>"));
+    const auto pictureBox = [&] {
+        for (const WebBox& box : view.pageLayout().boxes)
+            if (box.kind == WebBox::Kind::Image)
+                return box.rect.size();
+        return QSizeF();
+    };
+    ASSERT_TRUE(open("/small"));
+    EXPECT_EQ(pictureBox(), QSizeF(50, 50));
+    ASSERT_TRUE(open("/large"));
+    const qreal room = 320 - 2 * WebLayout::kMargin;
+    EXPECT_EQ(pictureBox(), QSizeF(room, room)) << "drawn from the whole picture, not the small one";
+    EXPECT_EQ(server.received("/p/face.png").size(), 2u);
+    ASSERT_TRUE(open("/again"));
+    EXPECT_EQ(pictureBox(), QSizeF(40, 40));
+    EXPECT_EQ(server.received("/p/face.png").size(), 2u) << "the whole picture kept serves a smaller box";
+}
+
 TEST_F(WebViewTest, PaintsEveryBoxThatReachesThePartShown)
 {
     // The text of this line starts below the tall picture after it: a part of the page that
