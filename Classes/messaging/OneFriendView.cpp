@@ -129,6 +129,10 @@ QImage OneFriendView::friendPicture() const
         return platform::Resources::image(QStringLiteral("profile_he.png"));
     if (source.contains(QLatin1String("il_she")))
         return platform::Resources::image(QStringLiteral("profile_she.png"));
+    // A list may have put one of its shipped pictures in the person's place (the on-line list's
+    // "hatgreen.png"): its name is no address, and the picture itself stands for the person.
+    if (platform::Resources::has(source))
+        return platform::Resources::image(source);
     const std::optional<QByteArray> data = platform::Download::data(source);
     return data ? platform::Resources::decodePicture(*data) : QImage();
 }

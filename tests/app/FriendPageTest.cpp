@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PictureCase{"the male default", "@/res/stub/il_he_128.png", "profile_he.png", false},
                     PictureCase{"both markers", "/il_she/il_he.png", "profile_he.png", false},
                     // The on-line list marks its rows with a shipped picture's name: no address.
-                    PictureCase{"a shipped picture's name", "hatgreen.png", nullptr, false},
+                    PictureCase{"a shipped picture's name", "hatgreen.png", "hatgreen.png", false},
                     PictureCase{"nothing on the image host", "@/nothing.jpg", nullptr, true},
                     PictureCase{"no picture at all", "", nullptr, false}));
 
