@@ -126,9 +126,14 @@ bool Driver::run(const QString& rawLine, QString* error)
         ok = point(rest, &at, error) && tap(at, error);
     else if (command == QLatin1String("tap-text"))
         ok = needs(!rest.isEmpty()) && tapText(rest, error);
-    else if (command == QLatin1String("tap-picture"))
-        ok = needs(!rest.isEmpty()) && tapPicture(rest, error);
-    else if (command == QLatin1String("tap-link"))
+    else if (command == QLatin1String("tap-picture")) {
+        // Picture names hold no space: a second word is how many touches go at once.
+        const QStringList words = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        bool counted = words.size() == 1;
+        const int times = words.size() == 2 ? words[1].toInt(&counted) : 1;
+        ok = needs(!words.isEmpty() && words.size() <= 2 && counted && times > 0) &&
+             tapPicture(words[0], times, error);
+    } else if (command == QLatin1String("tap-link"))
         ok = needs(!rest.isEmpty()) && tapLink(rest, error);
     else if (command == QLatin1String("type")) {
         // Everything after "type " is typed, spaces at either end included (only spaces too).
@@ -222,14 +227,18 @@ bool Driver::tapText(const QString& text, QString* error)
     return tap(centre(platform::visibleFrame(view, &m_window)), error);
 }
 
-bool Driver::tapPicture(const QString& name, QString* error)
+bool Driver::tapPicture(const QString& name, int times, QString* error)
 {
     QWidget* view = platform::topmostViewWithPicture(&m_window, name);
     if (!view) {
         *error = QStringLiteral("no visible view shows the picture \"%1\"").arg(name);
         return false;
     }
-    return tap(centre(platform::visibleFrame(view, &m_window)), error);
+    const QPointF at = centre(platform::visibleFrame(view, &m_window));
+    for (int i = 0; i < times; ++i)
+        if (!tap(at, error))
+            return false;
+    return true;
 }
 
 bool Driver::tapLink(const QString& text, QString* error)

@@ -14,7 +14,8 @@ namespace shell {
 // Runs a script of touches, keys and checks against the window, one command a line:
 //   tap X Y              a touch down and up at window point (X, Y)
 //   tap-text TEXT        a touch at the centre of the topmost visible view whose text is TEXT
-//   tap-picture NAME     a touch at the centre of the topmost visible view showing picture NAME
+//   tap-picture NAME [N] a touch at the centre of the topmost visible view showing picture NAME;
+//                        N touches at once, with no turn of the main loop between them
 //   tap-link TEXT        a touch on the link whose text is TEXT in a web page on display
 //   type TEXT            types TEXT into the view that has the keyboard focus
 //   key NAME             Return, Backspace or Escape
@@ -53,7 +54,7 @@ public:
 private:
     bool tap(const QPointF& at, QString* error);
     bool tapText(const QString& text, QString* error);
-    bool tapPicture(const QString& name, QString* error);
+    bool tapPicture(const QString& name, int times, QString* error);
     bool tapLink(const QString& text, QString* error);
     bool type(const QString& text, QString* error);
     bool key(const QString& name, QString* error);

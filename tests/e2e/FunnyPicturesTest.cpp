@@ -84,8 +84,7 @@ TEST_F(FunnyPicturesEndToEnd, TheSitesTakeTurnsAndAPageWithoutAPictureLeavesTheV
 TEST_F(FunnyPicturesEndToEnd, TwoPressesAtOnceEachTakeATurn)
 {
     // Five loads in all: A, then B and A at once, then the next one is B's.
-    const e2e::Run run = e2e::runApp(phone, viewerOpened() + QStringLiteral("tap-picture more.png\n"
-                                                                            "tap-picture more.png\n"
+    const e2e::Run run = e2e::runApp(phone, viewerOpened() + QStringLiteral("tap-picture more.png 2\n"
                                                                             "wait 1500\n"
                                                                             "tap-picture more.png\n"
                                                                             "wait 1000\n"));

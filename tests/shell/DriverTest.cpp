@@ -3,8 +3,10 @@
 #include "shell/Driver.h"
 #include "shell/ShellKeys.h"
 
+#include "platform/base/RunLoop.h"
 #include "platform/net/NetworkActivity.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationStack.h"
@@ -174,6 +176,28 @@ TEST_F(DriverTest, CallRunsTheOperationRegisteredUnderItsName)
     EXPECT_EQ(failure("call openNothing"), "no operation \"openNothing\"");
     EXPECT_EQ(failure("call"), "\"call\" needs an argument");
     shell::Driver::addOperation(QStringLiteral("openSomething"), {});
+}
+
+TEST_F(DriverTest, TapPictureWithACountTouchesThatOftenAtOnce)
+{
+    auto* button = new Button(Button::Type::Custom, &window);
+    button->setGeometry(130, 380, 60, 60);
+    button->setPicture(QStringLiteral("save.png"));
+    button->show();
+    button->raise();
+    // Each touch posts work to the main loop: touches at once all come before any of it runs.
+    QList<bool> turnedBefore;
+    bool turned = false;
+    button->onTouchUpInside([&] {
+        turnedBefore << turned;
+        RunLoop::post([&] { turned = true; });
+    });
+    run("tap-picture save.png 3");
+    EXPECT_EQ(turnedBefore, (QList<bool>{false, false, false}));
+    run("tap-picture save.png");
+    EXPECT_EQ(turnedBefore.size(), 4);
+    EXPECT_EQ(failure("tap-picture save.png twice"), "\"tap-picture\" needs an argument");
+    delete button;
 }
 
 TEST_F(DriverTest, RotateTurnsAScreenThatTurns)
