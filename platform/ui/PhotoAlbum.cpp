@@ -55,8 +55,13 @@ QString write(const QString& folder, const QByteArray& bytes, const QString& ext
         *error = part.errorString();
         return {};
     }
-    if (part.write(bytes) != bytes.size() || !part.flush() || ::fsync(part.handle()) != 0) {
+    if (part.write(bytes) != bytes.size() || !part.flush()) {
         *error = part.errorString();
+        return {};
+    }
+    // The file device knows nothing of a failed sync: its reason is errno's.
+    if (::fsync(part.handle()) != 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
         return {};
     }
     const QString stem = folder + QStringLiteral("/lumiko-") +
