@@ -99,6 +99,10 @@ TEST_F(ParserBigPages, AnAnalysisLogsOneLineWithThePageCut)
             QStringLiteral("<anchor>Гость %1<go><postfield value=\"%1\" name=\"st.friendId\"/></go></anchor>")
                 .arg(i);
     }
+    QString marks = QStringLiteral("<p align=\"center\">");
+    for (int i = 0; i < 8000; ++i)
+        marks += QStringLiteral("<img alt=\"%1\"/>st.friendId=%1 Ник %1<br/><br/>").arg(i % 5 + 1);
+    marks += QStringLiteral(">-<");
     online += QStringLiteral("</p>");
     deck += QStringLiteral("</p></card></wml>");
     const LoggedCase cases[] = {
@@ -114,6 +118,11 @@ TEST_F(ParserBigPages, AnAnalysisLogsOneLineWithThePageCut)
         {"extractGuests", [&](const QString& p) { parser.extractGuests(p); },
          [](const QString& p) { return between(p, QStringLiteral("<wml>"), QStringLiteral("</wml>")); },
          deck},
+        {"markItems", [&](const QString& p) { parser.markItems(p); },
+         [](const QString& p) {
+             return between(p, QStringLiteral("<p align=\"center\">"), QStringLiteral(">-<"));
+         },
+         marks},
     };
     for (const LoggedCase& c : cases) {
         SCOPED_TRACE(c.analysis);

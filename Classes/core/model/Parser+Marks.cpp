@@ -34,9 +34,10 @@ QList<Parser::MarkItem> Parser::markItems(const QString& page) const
     extractFriendMenuFromMessagesPage(page);
     QList<MarkItem> items;
     const Text block = ratingsBlock.firstCapture(page);
-    platform::Log::line(block.value_or(QString()));
-    if (!block)
+    if (!block) {
+        platform::Log::line(QStringLiteral("markItems: no ratings block"));
         return items;
+    }
     const QString idMarker = QStringLiteral("friendId");
     for (const QString& item : ratingItem.allMatches(*block)) {
         // Items without a rater are no ratings.
@@ -52,6 +53,8 @@ QList<Parser::MarkItem> Parser::markItems(const QString& page) const
         rater.setFriendsName(nick);
         items.append({rater, quotedHref.firstCapture(item)});
     }
+    platform::Log::line(QStringLiteral("markItems: %1 ratings; block:\n").arg(items.size()) +
+                        platform::Log::capped(*block));
     return items;
 }
 

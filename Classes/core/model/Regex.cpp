@@ -80,6 +80,11 @@ struct Budget {
     int64_t spent = 0;
 };
 
+Budget budgetFor(QStringView text)
+{
+    return Budget{std::max<int64_t>(Regex::kBudgetFloor, int64_t(text.size()) / Regex::kCharsPerTick)};
+}
+
 UBool U_CALLCONV onTick(const void* context, int32_t)
 {
     auto* budget = static_cast<Budget*>(const_cast<void*>(context));
@@ -179,11 +184,11 @@ struct Regex::Compiled {
 
 private:
     template <typename OnMatch>
-    bool sequential(icu::RegexMatcher& matcher, UErrorCode& status, OnMatch& onMatch) const;
+    void sequential(icu::RegexMatcher& matcher, UErrorCode& status, OnMatch& onMatch) const;
     template <typename OnMatch>
-    bool fromPrefix(icu::RegexMatcher& matcher, QStringView text, UErrorCode& status, OnMatch& onMatch) const;
+    void fromPrefix(icu::RegexMatcher& matcher, QStringView text, UErrorCode& status, OnMatch& onMatch) const;
     template <typename OnMatch>
-    bool spans(icu::RegexMatcher& matcher, QStringView text, Input& input, Budget& budget, UErrorCode& status,
+    void spans(icu::RegexMatcher& matcher, QStringView text, Input& input, Budget& budget, UErrorCode& status,
                OnMatch& onMatch) const;
 };
 
@@ -192,7 +197,7 @@ bool Regex::Compiled::eachMatch(QStringView text, int group, OnMatch onMatch) co
 {
     if (!pattern || !fitsIcu(text))
         return false;
-    Budget budget{std::max<int64_t>(kBudgetFloor, int64_t(text.size()) / kCharsPerTick)};
+    Budget budget = budgetFor(text);
     Input input(text);
     const Lease lease(*pattern, id, input, budget);
     icu::RegexMatcher* matcher = lease.get();
@@ -213,17 +218,16 @@ bool Regex::Compiled::eachMatch(QStringView text, int group, OnMatch onMatch) co
 }
 
 template <typename OnMatch>
-bool Regex::Compiled::sequential(icu::RegexMatcher& matcher, UErrorCode& status, OnMatch& onMatch) const
+void Regex::Compiled::sequential(icu::RegexMatcher& matcher, UErrorCode& status, OnMatch& onMatch) const
 {
     while (matcher.find(status))
         if (!onMatch(matcher))
             break;
-    return U_SUCCESS(status);
 }
 
 // No match begins before the next occurrence of the prefix: each search starts there.
 template <typename OnMatch>
-bool Regex::Compiled::fromPrefix(icu::RegexMatcher& matcher, QStringView text, UErrorCode& status,
+void Regex::Compiled::fromPrefix(icu::RegexMatcher& matcher, QStringView text, UErrorCode& status,
                                  OnMatch& onMatch) const
 {
     qsizetype from = 0;
@@ -233,7 +237,6 @@ bool Regex::Compiled::fromPrefix(icu::RegexMatcher& matcher, QStringView text, U
             break;
         from = std::max<qsizetype>(matcher.end(status), at + 1);
     }
-    return U_SUCCESS(status);
 }
 
 // A match of "L1(.*?)L2" that begins at an L1 ends with the first L2 after it, when no line end
@@ -241,14 +244,14 @@ bool Regex::Compiled::fromPrefix(icu::RegexMatcher& matcher, QStringView text, U
 // same match in one pass; where it finds none (a line end between), ICU's own search of the
 // pattern takes over from the next character, and the quick tries go on after what it found.
 template <typename OnMatch>
-bool Regex::Compiled::spans(icu::RegexMatcher& matcher, QStringView text, Input& input, Budget& budget,
+void Regex::Compiled::spans(icu::RegexMatcher& matcher, QStringView text, Input& input, Budget& budget,
                             UErrorCode& status, OnMatch& onMatch) const
 {
     const Lease twinLease(*twin, id + 1, input, budget);
     icu::RegexMatcher* quick = twinLease.get();
     if (!quick) {
         status = U_MEMORY_ALLOCATION_ERROR;
-        return false;
+        return;
     }
     qsizetype from = 0;
     qsizetype end = -1; // the first L2 at or after the last L1 tried, and after it
@@ -271,7 +274,6 @@ bool Regex::Compiled::spans(icu::RegexMatcher& matcher, QStringView text, Input&
             break;
         from = matcher.end(status);
     }
-    return U_SUCCESS(status);
 }
 
 void Regex::Compiled::stopped(QStringView text, UErrorCode status) const
@@ -362,7 +364,7 @@ QString Regex::replaceAll(QStringView text, QStringView replacement) const
     const Compiled& c = *m_compiled;
     if (!c.pattern || !fitsIcu(text))
         return text.toString();
-    Budget budget{std::max<int64_t>(kBudgetFloor, int64_t(text.size()) / kCharsPerTick)};
+    Budget budget = budgetFor(text);
     Input input(text);
     const Lease lease(*c.pattern, c.id, input, budget);
     if (!lease.get())
