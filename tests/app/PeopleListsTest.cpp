@@ -39,6 +39,15 @@ protected:
             .center();
     }
 
+    // The friend page a tap on a row of table pushes on stack; null when none came.
+    OneFriendView* openedByTap(NavigationStack& stack, TableView* table, int row)
+    {
+        touches::tap(window.get(), centreOf(table, row));
+        settle();
+        EXPECT_EQ(stack.count(), 2);
+        return qobject_cast<OneFriendView*>(stack.topScreen());
+    }
+
     // The targets of the requests to a host since the last clear.
     static QStringList targetsOf(const QString& host)
     {
@@ -95,10 +104,7 @@ TEST_F(PeopleLists, GuestsShowOneRowPerGuestWithTheGuestPictureAndARowOpensItsPe
     saveShot("guests");
 
     const Friends second = guests->displayedObjects().at(1);
-    touches::tap(window.get(), centreOf(guests->tableView(), 1));
-    settle();
-    ASSERT_EQ(stack->count(), 2);
-    auto* page = qobject_cast<OneFriendView*>(stack->topScreen());
+    auto* page = openedByTap(*stack, guests->tableView(), 1);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->title(), "Светлана Егорова");
     EXPECT_EQ(page->myFriend(), second);
@@ -142,10 +148,7 @@ TEST_F(PeopleLists, RatingsShowTheirRowsOnlyAfterEveryPhotoPageWasFetchedInPageO
     saveShot("ratings");
 
     // A row opens its rater's page, titled with the nickname.
-    touches::tap(window.get(), centreOf(marks->tableView(), 2));
-    settle();
-    ASSERT_EQ(stack->count(), 2);
-    auto* page = qobject_cast<OneFriendView*>(stack->topScreen());
+    auto* page = openedByTap(*stack, marks->tableView(), 2);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->title(), "Виктор Степанов");
     EXPECT_EQ(page->myFriend().friendId(), "300001");
