@@ -17,6 +17,8 @@
 #include "platform/ui/TableView.h"
 #include "shell/Driver.h"
 
+#include <QTimer>
+
 using namespace platform;
 using screentest::site;
 using screentest::SiteScreenTest;
@@ -270,6 +272,38 @@ TEST_F(PeopleLists, ARatingsListThatComesWhileARowsPhotoIsFetchedFollowsTheFetch
         EXPECT_EQ(marks->tableView()->cellForRow(row)->imageView()->image().deviceIndependentSize(),
                   QSizeF(70, 70))
             << row;
+}
+
+// A reading started while an earlier one's list waits for a row's photo drops that list: the
+// photo's end installs nothing, and the rows stay as they are until the later reading is done.
+TEST_F(PeopleLists, ALaterReadingDropsTheListThatWaitsForARowsPhoto)
+{
+    const QString page = WapConnector::sharedInstance().getSyncData("/dk?st.cmd=userPhotoMarks");
+    auto marks = std::make_shared<MarksTable>();
+    marks->setDisplayedObjects({rating("Раньше", "2", "503")});
+    testsupport::SiteFault slowPhoto;
+    slowPhoto.kind = "delay";
+    slowPhoto.ms = 400;
+    slowPhoto.host = "images";
+    slowPhoto.path = "/photo/";
+    ASSERT_TRUE(site().injectFault(slowPhoto));
+    // Both readings start while the row's photo is on its way; the second one's photo pages slow.
+    QTimer::singleShot(50, marks.get(), [&] { marks->setVars(page); });
+    QTimer::singleShot(200, marks.get(), [&] {
+        testsupport::SiteFault slowPages;
+        slowPages.kind = "delay";
+        slowPages.ms = 300;
+        slowPages.host = "site";
+        slowPages.path = "/dk?st.cmd=userPhoto&";
+        EXPECT_TRUE(site().injectFault(slowPages));
+        marks->setVars(page);
+    });
+    auto stack = show(marks);
+    ASSERT_TRUE(RunLoop::runUntil([&] { return !marks->imagesArray().value(0).isNull(); }, 20000));
+    RunLoop::runFor(50);
+    EXPECT_EQ(marks->tableView()->numberOfRows(), 1) << "the first reading's list is not shown";
+    EXPECT_TRUE(RunLoop::runUntil([&] { return marks->tableView()->numberOfRows() == 4; }, 20000));
+    site().clearFaults();
 }
 
 // A screen that goes before its reading ends is not touched by it.
