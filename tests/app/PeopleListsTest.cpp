@@ -72,6 +72,17 @@ protected:
         return stack;
     }
 
+    // Every later answer of host for a target under path waits ms first.
+    static bool delay(const char* host, const char* path, int ms)
+    {
+        testsupport::SiteFault slow;
+        slow.kind = "delay";
+        slow.ms = ms;
+        slow.host = host;
+        slow.path = path;
+        return site().injectFault(slow);
+    }
+
     // A rating as the screen holds it, its photo on the image host.
     static Friends rating(const QString& nick, std::optional<QString> stars, const QString& photo)
     {
@@ -256,12 +267,7 @@ TEST_F(PeopleLists, ARatingsListThatComesWhileARowsPhotoIsFetchedFollowsTheFetch
     const QString page = WapConnector::sharedInstance().getSyncData("/dk?st.cmd=userPhotoMarks");
     auto marks = std::make_shared<MarksTable>();
     marks->setDisplayedObjects({rating("Раньше", "2", "503")});
-    testsupport::SiteFault slow;
-    slow.kind = "delay";
-    slow.ms = 400;
-    slow.host = "images";
-    slow.path = "/photo/";
-    ASSERT_TRUE(site().injectFault(slow));
+    ASSERT_TRUE(delay("images", "/photo/", 400));
     marks->setVars(page);
     auto stack = show(marks);
     EXPECT_TRUE(RunLoop::runUntil([&] { return marks->tableView()->numberOfRows() == 4; }, 20000));
@@ -281,21 +287,11 @@ TEST_F(PeopleLists, ALaterReadingDropsTheListThatWaitsForARowsPhoto)
     const QString page = WapConnector::sharedInstance().getSyncData("/dk?st.cmd=userPhotoMarks");
     auto marks = std::make_shared<MarksTable>();
     marks->setDisplayedObjects({rating("Раньше", "2", "503")});
-    testsupport::SiteFault slowPhoto;
-    slowPhoto.kind = "delay";
-    slowPhoto.ms = 400;
-    slowPhoto.host = "images";
-    slowPhoto.path = "/photo/";
-    ASSERT_TRUE(site().injectFault(slowPhoto));
+    ASSERT_TRUE(delay("images", "/photo/", 400));
     // Both readings start while the row's photo is on its way; the second one's photo pages slow.
     QTimer::singleShot(50, marks.get(), [&] { marks->setVars(page); });
     QTimer::singleShot(200, marks.get(), [&] {
-        testsupport::SiteFault slowPages;
-        slowPages.kind = "delay";
-        slowPages.ms = 300;
-        slowPages.host = "site";
-        slowPages.path = "/dk?st.cmd=userPhoto&";
-        EXPECT_TRUE(site().injectFault(slowPages));
+        EXPECT_TRUE(delay("site", "/dk?st.cmd=userPhoto&", 300));
         marks->setVars(page);
     });
     auto stack = show(marks);
