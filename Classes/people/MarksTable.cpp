@@ -46,6 +46,8 @@ QString MarksTable::friendPageTitle(const Friends& record) const
 void MarksTable::setVars(const QString& page)
 {
     const int reading = ++m_reading;
+    // A list still waiting for a row's photo is an earlier reading's: this one replaces it.
+    m_waitingList.reset();
     platform::startDetachedThread([page, reading, alive = std::weak_ptr<MarksTable*>(m_alive)] {
         QList<Friends> list = fillTable(page);
         platform::RunLoop::post([list = std::move(list), reading, alive] {

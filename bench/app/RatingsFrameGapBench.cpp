@@ -2,7 +2,8 @@
 // lumiko-site with every photo page delayed by 300 ms, so that a reading which held the main
 // thread would stop the frames for seconds. A small view asks for a frame every 16 ms; the
 // longest gap between two frames painted, from the call that opens the list until its twenty
-// rows are drawn with their photos, is the counter longest_gap_ms (frames: how many were painted).
+// rows are in and those in sight drawn with their photos, is the counter longest_gap_ms (frames:
+// how many were painted).
 
 #include "AppBenchEnvironment.h"
 #include "core/MyAppDel2.h"

@@ -17,6 +17,8 @@
 #include "platform/ui/TableView.h"
 #include "shell/Driver.h"
 
+#include <QTimer>
+
 using namespace platform;
 using screentest::site;
 using screentest::SiteScreenTest;
@@ -39,6 +41,15 @@ protected:
             .center();
     }
 
+    // The friend page a tap on a row of table pushes on stack; null when none came.
+    OneFriendView* openedByTap(NavigationStack& stack, TableView* table, int row)
+    {
+        touches::tap(window.get(), centreOf(table, row));
+        settle();
+        EXPECT_EQ(stack.count(), 2);
+        return qobject_cast<OneFriendView*>(stack.topScreen());
+    }
+
     // The targets of the requests to a host since the last clear.
     static QStringList targetsOf(const QString& host)
     {
@@ -59,6 +70,17 @@ protected:
         EXPECT_TRUE(RunLoop::runUntil([&] { return marks->tableView()->numberOfRows() == 4; }, 20000));
         settle();
         return stack;
+    }
+
+    // Every later answer of host for a target under path waits ms first.
+    static bool delay(const char* host, const char* path, int ms)
+    {
+        testsupport::SiteFault slow;
+        slow.kind = "delay";
+        slow.ms = ms;
+        slow.host = host;
+        slow.path = path;
+        return site().injectFault(slow);
     }
 
     // A rating as the screen holds it, its photo on the image host.
@@ -95,10 +117,7 @@ TEST_F(PeopleLists, GuestsShowOneRowPerGuestWithTheGuestPictureAndARowOpensItsPe
     saveShot("guests");
 
     const Friends second = guests->displayedObjects().at(1);
-    touches::tap(window.get(), centreOf(guests->tableView(), 1));
-    settle();
-    ASSERT_EQ(stack->count(), 2);
-    auto* page = qobject_cast<OneFriendView*>(stack->topScreen());
+    auto* page = openedByTap(*stack, guests->tableView(), 1);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->title(), "Светлана Егорова");
     EXPECT_EQ(page->myFriend(), second);
@@ -142,10 +161,7 @@ TEST_F(PeopleLists, RatingsShowTheirRowsOnlyAfterEveryPhotoPageWasFetchedInPageO
     saveShot("ratings");
 
     // A row opens its rater's page, titled with the nickname.
-    touches::tap(window.get(), centreOf(marks->tableView(), 2));
-    settle();
-    ASSERT_EQ(stack->count(), 2);
-    auto* page = qobject_cast<OneFriendView*>(stack->topScreen());
+    auto* page = openedByTap(*stack, marks->tableView(), 2);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->title(), "Виктор Степанов");
     EXPECT_EQ(page->myFriend().friendId(), "300001");
@@ -251,12 +267,7 @@ TEST_F(PeopleLists, ARatingsListThatComesWhileARowsPhotoIsFetchedFollowsTheFetch
     const QString page = WapConnector::sharedInstance().getSyncData("/dk?st.cmd=userPhotoMarks");
     auto marks = std::make_shared<MarksTable>();
     marks->setDisplayedObjects({rating("Раньше", "2", "503")});
-    testsupport::SiteFault slow;
-    slow.kind = "delay";
-    slow.ms = 400;
-    slow.host = "images";
-    slow.path = "/photo/";
-    ASSERT_TRUE(site().injectFault(slow));
+    ASSERT_TRUE(delay("images", "/photo/", 400));
     marks->setVars(page);
     auto stack = show(marks);
     EXPECT_TRUE(RunLoop::runUntil([&] { return marks->tableView()->numberOfRows() == 4; }, 20000));
@@ -267,6 +278,28 @@ TEST_F(PeopleLists, ARatingsListThatComesWhileARowsPhotoIsFetchedFollowsTheFetch
         EXPECT_EQ(marks->tableView()->cellForRow(row)->imageView()->image().deviceIndependentSize(),
                   QSizeF(70, 70))
             << row;
+}
+
+// A reading started while an earlier one's list waits for a row's photo drops that list: the
+// photo's end installs nothing, and the rows stay as they are until the later reading is done.
+TEST_F(PeopleLists, ALaterReadingDropsTheListThatWaitsForARowsPhoto)
+{
+    const QString page = WapConnector::sharedInstance().getSyncData("/dk?st.cmd=userPhotoMarks");
+    auto marks = std::make_shared<MarksTable>();
+    marks->setDisplayedObjects({rating("Раньше", "2", "503")});
+    ASSERT_TRUE(delay("images", "/photo/", 400));
+    // Both readings start while the row's photo is on its way; the second one's photo pages slow.
+    QTimer::singleShot(50, marks.get(), [&] { marks->setVars(page); });
+    QTimer::singleShot(200, marks.get(), [&] {
+        EXPECT_TRUE(delay("site", "/dk?st.cmd=userPhoto&", 300));
+        marks->setVars(page);
+    });
+    auto stack = show(marks);
+    ASSERT_TRUE(RunLoop::runUntil([&] { return !marks->imagesArray().value(0).isNull(); }, 20000));
+    RunLoop::runFor(50);
+    EXPECT_EQ(marks->tableView()->numberOfRows(), 1) << "the first reading's list is not shown";
+    EXPECT_TRUE(RunLoop::runUntil([&] { return marks->tableView()->numberOfRows() == 4; }, 20000));
+    site().clearFaults();
 }
 
 // A screen that goes before its reading ends is not touched by it.

@@ -6,6 +6,14 @@
 
 #include <gtest/gtest.h>
 
+// Beside Parser, where the printer's lookup by argument finds it for a failing comparison.
+static void PrintTo(const Parser::MarkItem& m, std::ostream* out)
+{
+    *out << m.rater.friendsNick().value_or("<absent>").toStdString() << " "
+         << m.rater.rating().value_or("<absent>").toStdString() << " "
+         << m.photoPage.value_or("<absent>").toStdString();
+}
+
 namespace {
 
 class ParserMarks : public testing::Test {
@@ -30,13 +38,6 @@ Friends rater(const char* stars, const char* id, std::optional<QString> nick)
 Parser::MarkItem mark(Friends who, std::optional<QString> photoPage)
 {
     return {std::move(who), std::move(photoPage)};
-}
-
-void PrintTo(const Parser::MarkItem& m, std::ostream* out)
-{
-    *out << m.rater.friendsNick().value_or("<absent>").toStdString() << " "
-         << m.rater.rating().value_or("<absent>").toStdString() << " "
-         << m.photoPage.value_or("<absent>").toStdString();
 }
 
 TEST_F(ParserMarks, RatingsPageGivesItsRatingsInPageOrderAndTheMenuLinks)

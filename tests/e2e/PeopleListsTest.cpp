@@ -169,7 +169,7 @@ protected:
 
 TEST_F(Ratings, ShowEveryRowAfterItsPhotoPageInPageOrderWithItsPhotoAndItsOwnStars)
 {
-    const QString nicks = testsupport::SiteDouble::ratingRaters(kCount).first();
+    const QString firstRater = testsupport::SiteDouble::ratingRaters(kCount).first();
     const e2e::Run run = e2e::runApp(
         phone, signedIn(site->demoLogin(), site->demoPassword(), kDemoName) +
                    QStringLiteral("call loadmarks\nwait-for %1 20000\nshot ratings\ndump top\n"
@@ -177,7 +177,7 @@ TEST_F(Ratings, ShowEveryRowAfterItsPhotoPageInPageOrderWithItsPhotoAndItsOwnSta
                                   "drag 160 440 160 80\ndump bottom\n"
                                   "drag 160 80 160 440\ndrag 160 80 160 440\ndrag 160 80 160 440\n"
                                   "drag 160 80 160 440\ndump back\nswipe-delete 200 169\ndump deleted\n")
-                       .arg(nicks));
+                       .arg(firstRater));
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
 
     const QStringList raters = testsupport::SiteDouble::ratingRaters(kCount);
@@ -193,8 +193,9 @@ TEST_F(Ratings, ShowEveryRowAfterItsPhotoPageInPageOrderWithItsPhotoAndItsOwnSta
         EXPECT_GE(rows.size(), 6);
         for (int i = 0; i < rows.size(); ++i) {
             const Row& row = rows[i];
-            if (first >= 0 && first + i < kCount)
+            if (first >= 0 && first + i < kCount) {
                 EXPECT_EQ(row.text, raters[first + i]);
+            }
             EXPECT_EQ(row.stars, starsOf.value(row.text)) << row.text.toStdString();
             EXPECT_EQ(row.starsFrame.topLeft(), QPoint(80, 50)) << row.text.toStdString();
             EXPECT_EQ(row.pictureFrame.size(), QSize(70, 70)) << row.text.toStdString();
@@ -202,9 +203,9 @@ TEST_F(Ratings, ShowEveryRowAfterItsPhotoPageInPageOrderWithItsPhotoAndItsOwnSta
         return rows;
     };
     const QList<Row> top = checkRows(QStringLiteral("top"), 0);
-    checkRows(QStringLiteral("bottom"), -1);
-    EXPECT_EQ(rowsOf(run.dump(QStringLiteral("bottom")), QStringLiteral("MarksTableCell")).last().text,
-              raters.last());
+    const QList<Row> bottom = checkRows(QStringLiteral("bottom"), -1);
+    ASSERT_FALSE(bottom.isEmpty());
+    EXPECT_EQ(bottom.last().text, raters.last());
     checkRows(QStringLiteral("back"), 0);
 
     // Exactly one photo page per rating, in page order, all before the first photo.
