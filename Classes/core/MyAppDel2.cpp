@@ -367,43 +367,38 @@ void MyAppDel2::checkPeriodChanged()
     mainScreen_->checkPeriodChanged();
 }
 
-std::optional<QString> MyAppDel2::sectionPage(const std::optional<QString>& link) const
-{
-    // The section paths come with the first main page; before it there is nothing to open.
-    if (!link) {
-        platform::Log::line(QStringLiteral("MyAppDel2: no section path before the main page"));
-        return std::nullopt;
-    }
-    return WapConnector::sharedInstance().getSyncPage(*link);
-}
-
 void MyAppDel2::pushOnDisplayedStack(std::shared_ptr<platform::Screen> screen)
 {
     platform::NavigationStack* stack = window_ ? window_->displayedStack() : nullptr;
     (stack ? stack : mainViewController_.get())->push(std::move(screen), true);
 }
 
+template <class List> void MyAppDel2::pushSectionList(const std::optional<QString>& link)
+{
+    // The section paths come with the first main page; before it there is nothing to open.
+    if (!link) {
+        platform::Log::line(QStringLiteral("MyAppDel2: no section path before the main page"));
+        return;
+    }
+    const std::optional<QString> page = WapConnector::sharedInstance().getSyncPage(*link);
+    if (!page)
+        return;
+    auto list = std::make_shared<List>();
+    list->setVars(*page);
+    pushOnDisplayedStack(list);
+}
+
 // Guests and ratings are no status of the dispatch: the home screens' shortcuts open them here,
 // on the stack on display, and the status stays as it is.
 void MyAppDel2::loadguests()
 {
-    const std::optional<QString> page = sectionPage(Globals::sharedInstance().visitorsLink());
-    if (!page)
-        return;
-    auto guests = std::make_shared<GuestsTable>();
-    guests->setVars(*page);
-    pushOnDisplayedStack(guests);
+    pushSectionList<GuestsTable>(Globals::sharedInstance().visitorsLink());
 }
 
 void MyAppDel2::loadmarks()
 {
-    const std::optional<QString> page = sectionPage(Globals::sharedInstance().markLink());
-    if (!page)
-        return;
     // Shown at once, empty; its rows come when its own thread has read the photos' pages.
-    auto marks = std::make_shared<MarksTable>();
-    marks->setVars(*page);
-    pushOnDisplayedStack(marks);
+    pushSectionList<MarksTable>(Globals::sharedInstance().markLink());
 }
 
 void MyAppDel2::loadonlinefriends()

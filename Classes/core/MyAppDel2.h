@@ -93,8 +93,9 @@ private:
     // The window's title counts the waiting messages; each new one is a desktop notification.
     void waitingChanged();
     void messageWaits(const MyMessage& message);
-    // The section's page at link, absent when there is no link yet or no page came.
-    std::optional<QString> sectionPage(const std::optional<QString>& link) const;
+    // The list screen List over the section's page at link, on the stack on display; nothing
+    // when there is no link yet or no page came.
+    template <class List> void pushSectionList(const std::optional<QString>& link);
     // Puts screen on the stack on display, animated.
     void pushOnDisplayedStack(std::shared_ptr<platform::Screen> screen);
 
